@@ -270,7 +270,10 @@ TEST_F(RecorderWindow, ACopyThatCannotBeMadeKeepsTheTake) {
     }
     EXPECT_FALSE(f.TakeSaved());
     EXPECT_FALSE(fs::exists(full));
-    EXPECT_FALSE(fs::exists(dir / "~full.wav.part"));
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        EXPECT_EQ(entry.path().filename().string().find("full.wav"), std::string::npos)
+            << "left behind: " << entry.path();
+    }
     EXPECT_EQ(test::readBytes(takePath()), take);
     ui.expectFileDialog({}).cancel();  // closing asks once more
 }
