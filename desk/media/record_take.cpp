@@ -12,8 +12,8 @@
 #include "desk/core/shared/text_pieces.h"
 #include "desk/core/shared/wave_save_dialog.h"
 #include "desk/media/frm_record.h"
-#include "platform/file_replace/file_replace.h"
 #include "platform/clock/mm_time.h"
+#include "platform/file_replace/file_replace.h"
 #include "platform/mci/mci.h"
 
 namespace velt::desk {
