@@ -76,6 +76,40 @@ HarmonicsBelow extrapolatedBelow(const std::array<int, 12>& H, std::span<const f
     return below;
 }
 
+// The share of a harmonic key's energy that the lower key's own partials (those outside the
+// harmonic key's series) must reach to make it the played key.
+constexpr double kOwnPartialsShare = 0.25;
+
+// A note whose upper harmonic is much stronger than its fundamental (reeds: the third, the
+// fourth) can score lower than that harmonic's key: the mean runs over all of the note's harmonics
+// up to the walk's top, the harmonic key's over the few of its own that fit there. The lower key
+// is the played one when its partials outside the harmonic key's series sound as well; a note
+// struck above a lower one that still rings keeps its key, since the ringing note's other
+// partials have faded against the new note.
+int playedKeyBelow(const std::array<int, 12>& H, std::span<const float> levels, int best,
+                   int lowKey, int walkTop, int lo, const std::array<float, kKeyCount + 2>& scores,
+                   const std::array<bool, kKeyCount + 2>& scored) {
+    bool inSeries[kKeyCount + 2] = {};
+    double shared = 0;
+    for (int i = 1; i <= 11 && best + H[i] <= walkTop; ++i) {
+        inSeries[best + H[i]] = true;
+        shared += levels[size_t(best + H[i])];
+    }
+    int played = best;
+    for (int i = 2; i <= 11; ++i) {
+        const int k = best - H[i];
+        if (k < std::max(lo, lowKey)) break;
+        if (!scored[size_t(k)] || levels[size_t(k)] == 0) continue;
+        double others = 0;
+        for (int j = 1; j <= 11 && k + H[j] <= walkTop; ++j)
+            if (!inSeries[k + H[j]]) others += levels[size_t(k + H[j])];
+        if (others >= kOwnPartialsShare * shared &&
+            (played == best || scores[size_t(k)] > scores[size_t(played)]))
+            played = k;
+    }
+    return played;
+}
+
 void storeSingleLine(const SingleLineParams& params, const SingleLineRows& rows,
                      const SingleLineState& line, const SlotCells& cells) {
     int hi = std::min(params.keyMax, kKeyCount - 1);
@@ -176,6 +210,9 @@ void DecideSingleLineFrame(const SingleLineParams& params, const SingleLineRows&
     float bestScore = 0;
     int best = -1;
     int bestSum = 0;
+    std::array<float, kKeyCount + 2> scores{};
+    std::array<int, kKeyCount + 2> sums{};
+    std::array<bool, kKeyCount + 2> scored{};
     for (int k = hi; k >= lo; --k) {
         if (!enabled(rows.keyEnabled, k)) continue;
         bool marked[kKeyCount + 2] = {};
@@ -210,6 +247,9 @@ void DecideSingleLineFrame(const SingleLineParams& params, const SingleLineRows&
         if (k < first) below = extrapolatedBelow(H, rows.levels, k, lowKey, walkTop);
         for (int j = 0; j < below.count; ++j) signedSum += static_cast<float>(below.level[j]);
         float score = signedSum / static_cast<float>(markedCount + below.count);
+        scores[size_t(k)] = score;
+        sums[size_t(k)] = sum;
+        scored[size_t(k)] = true;
         if (!(score > bestScore)) continue;
         bestScore = score;
         best = k;
@@ -220,6 +260,13 @@ void DecideSingleLineFrame(const SingleLineParams& params, const SingleLineRows&
                 rows.levels[size_t(k + H[j + 1])] = static_cast<float>(below.level[j]);
                 bestSum = roundHalfUp(double(bestSum) + roundHalfUp(below.level[j]));
             }
+        }
+    }
+    if (best >= lowKey) {
+        int played = playedKeyBelow(H, rows.levels, best, lowKey, walkTop, lo, scores, scored);
+        if (played != best) {
+            best = played;
+            bestSum = sums[size_t(played)];
         }
     }
     if (best < 0 || bestSum == 0) {
