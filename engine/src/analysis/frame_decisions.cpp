@@ -76,36 +76,43 @@ HarmonicsBelow extrapolatedBelow(const std::array<int, 12>& H, std::span<const f
     return below;
 }
 
-// The share of a harmonic key's energy that the lower key's own partials (those outside the
-// harmonic key's series) must reach to make it the played key.
-constexpr double kOwnPartialsShare = 0.25;
-
 // A note whose upper harmonic is much stronger than its fundamental (reeds: the third, the
-// fourth) can score lower than that harmonic's key: the mean runs over all of the note's harmonics
-// up to the walk's top, the harmonic key's over the few of its own that fit there. The lower key
-// is the played one when its partials outside the harmonic key's series sound as well; a note
-// struck above a lower one that still rings keeps its key, since the ringing note's other
-// partials have faded against the new note.
+// fourth) can score below that harmonic's key: the mean runs over all of the note's harmonics up
+// to the walk's top, the harmonic key's over the few of its own that fit there. The lower key is
+// the played one when its partials outside the harmonic key's series carry a share of the
+// harmonic key's energy (they sound: a bare harmonic has none) and its own series holds nearly all
+// of the frame's energy (a lower note that still rings beside a new one, or a spectrum that
+// neither series explains, leaves the choice as it is).
+constexpr double kOwnPartialsShare = 0.25;
+constexpr double kExplainedShare = 0.75;
+
+// The played key below `best` of which best is a harmonic, or best itself.
 int playedKeyBelow(const std::array<int, 12>& H, std::span<const float> levels, int best,
                    int lowKey, int walkTop, int lo, const std::array<float, kKeyCount + 2>& scores,
                    const std::array<bool, kKeyCount + 2>& scored) {
+    const int from = std::max(lo, lowKey);
     bool inSeries[kKeyCount + 2] = {};
     double shared = 0;
     for (int i = 1; i <= 11 && best + H[i] <= walkTop; ++i) {
         inSeries[best + H[i]] = true;
         shared += levels[size_t(best + H[i])];
     }
+    double total = 0;
+    for (int u = from; u <= walkTop; ++u) total += levels[size_t(u)];
     int played = best;
     for (int i = 2; i <= 11; ++i) {
         const int k = best - H[i];
-        if (k < std::max(lo, lowKey)) break;
+        if (k < from) break;
         if (!scored[size_t(k)] || levels[size_t(k)] == 0) continue;
         double others = 0;
-        for (int j = 1; j <= 11 && k + H[j] <= walkTop; ++j)
-            if (!inSeries[k + H[j]]) others += levels[size_t(k + H[j])];
-        if (others >= kOwnPartialsShare * shared &&
-            (played == best || scores[size_t(k)] > scores[size_t(played)]))
-            played = k;
+        double series = 0;
+        for (int j = 1; j <= 11 && k + H[j] <= walkTop; ++j) {
+            const double level = levels[size_t(k + H[j])];
+            series += level;
+            if (!inSeries[k + H[j]]) others += level;
+        }
+        if (others < kOwnPartialsShare * shared || series < kExplainedShare * total) continue;
+        if (played == best || scores[size_t(k)] > scores[size_t(played)]) played = k;
     }
     return played;
 }
@@ -263,7 +270,14 @@ void DecideSingleLineFrame(const SingleLineParams& params, const SingleLineRows&
         }
     }
     if (best >= lowKey) {
-        int played = playedKeyBelow(H, rows.levels, best, lowKey, walkTop, lo, scores, scored);
+        // Each step goes down a harmonic (an organ's octaves: two octaves, then one more).
+        int played = best;
+        for (;;) {
+            const int below =
+                playedKeyBelow(H, rows.levels, played, lowKey, walkTop, lo, scores, scored);
+            if (below == played) break;
+            played = below;
+        }
         if (played != best) {
             best = played;
             bestSum = sums[size_t(played)];
