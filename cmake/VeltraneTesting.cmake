@@ -25,6 +25,8 @@ set(VELTRANE_LONG_TESTS
     "^TempoEngine\\.TenMinutesOfDenseOnsets$"
     "^TempoAudioChain\\.TenMinutesOfSixteenthNotes$"
     "^SingleLineRuns\\.RenderedScalesGiveThePlayedKeys$"
+    "^InstrumentRangeKeys\\.ScalesAtTheInstrumentsRangeGiveThePlayedKeysFromFileAndLive$"
+    "^TempoStart\\.StartsWithinTheLeadInAndTheDetectedStartGiveOneTempo$"
     "^LivePacing\\.MelodiesGiveTheirNotesOnce$"
     "^CommandsWrittenInPlace\\."  # a hundred file runs and a hundred live runs each
     "^VeltdeskBatch\\.CompressedAudioIsDecodedConvertedAndLogged$"
