@@ -1,0 +1,269 @@
+// The real veltdesk in a real window system: an X server of its own (Xvfb on a free display) and
+// a window manager that gives the focus to no window by itself (twm, the pointer parked on the
+// bare desktop). The user works by keys only (XTest through xdotool); after each modal window
+// closes, the X server's input focus must be on the window under it, so that Tab, Enter and the
+// Alt keys go on working. The program's devices are the test doubles, its folders the test's own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "requirements.h"
+#include "test_support.h"
+
+extern char** environ;
+
+namespace velt::desk {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// A program started by the test, ended (and collected) when this goes, however the test ends.
+class Started {
+  public:
+    Started(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            bool replaced = false;
+            for (const std::string& mine : env)
+                replaced = replaced || mine.substr(0, mine.find('=')) == name;
+            if (!replaced) environment.push_back(entry);
+        }
+        environment.insert(environment.end(), env.begin(), env.end());
+        std::vector<char*> argv, envp;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            setpgid(0, 0);
+            execvpe(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+    }
+    ~Started() { end(); }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    bool running() { return pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == 0; }
+    // Asks it to end, then kills it if it has not ended within a few seconds.
+    void end() {
+        if (!running()) {
+            pid_ = 0;
+            return;
+        }
+        kill(pid_, SIGTERM);
+        if (!waitFor([&] { return waitpid(pid_, &status_, WNOHANG) == pid_; }, 5s)) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status_, 0);
+        }
+        pid_ = 0;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int status_ = 0;
+};
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+class RealXKeyboard : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        VELT_REQUIRE(test::missingTools({"Xvfb", "twm", "xdotool", "xwininfo", "sox"}));
+        // twm draws its titles in the server's "fixed" font.
+        VELT_REQUIRE(test::missingFiles({"/etc/X11/fonts/misc/xfonts-base.alias"}));
+        for (const char* sub : {"home", "cfg/Veltrane Rizaduzede", "data", "cd", "bin"})
+            fs::create_directories(dir / sub);
+        test::makePrivateFolder(dir / "run");
+        // No MIDI editor to offer at start; no outside programs on the PATH (no web browser).
+        test::writeFile(dir / "cfg" / "Veltrane Rizaduzede" / "settings.ini", "[Path]\nAS=1\n");
+        // Fonts twm finds on a bare X server; new windows are placed without asking the user.
+        test::writeFile(dir / "twmrc",
+                        "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
+                        "IconFont \"fixed\"\nIconManagerFont \"fixed\"\nRandomPlacement\n"
+                        "UsePPosition \"on\"\n");
+        ASSERT_EQ(test::runCommand("sox -n -r 44100 -b 16 -c 1 " +
+                                   test::shellQuote((dir / "song.wav").string()) +
+                                   " synth 2 sine 440 gain -6")
+                      .exitCode,
+                  0);
+        test::writeFile(dir / "song.vpr", "[audio]\nAudioFile=" + (dir / "song.wav").string() +
+                                              "\n[midi]\nMidiFile=" + (dir / "song.mid").string() +
+                                              "\n[other]\nVprFormat=3\n");
+
+        // The server writes its display number when it is ready for clients.
+        const fs::path number = dir / "display";
+        server = std::make_unique<Started>(
+            std::vector<std::string>{"sh", "-c",
+                                     "exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten "
+                                     "tcp 3>\"$0\"",
+                                     number.string()},
+            std::vector<std::string>{});
+        ASSERT_TRUE(waitFor([&] { return !trimmed(test::readFile(number)).empty(); }, 60s))
+            << "Xvfb gave no display";
+        display = ":";
+        display += trimmed(test::readFile(number));
+        const int bare = rootChildren();
+        manager = std::make_unique<Started>(
+            std::vector<std::string>{"twm", "-f", (dir / "twmrc").string()},
+            std::vector<std::string>{"DISPLAY=" + display, "HOME=" + (dir / "home").string(),
+                                     "LANG=C"});
+        ASSERT_TRUE(waitFor([&] { return rootChildren() > bare; }, 60s)) << "twm did not start";
+        ASSERT_EQ(x("xdotool mousemove 0 0").exitCode, 0);  // on the bare desktop
+    }
+    void TearDown() override {
+        program.reset();
+        manager.reset();
+        server.reset();
+    }
+
+    int rootChildren() {
+        const std::string out = x("xwininfo -root -children 2>/dev/null").output;
+        std::istringstream in(out);
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            if (line.find("  0x") == 0 || line.find("     0x") == 0) ++count;
+        return count;
+    }
+    test::CommandResult x(const std::string& command) {
+        return test::runCommand("DISPLAY=" + display + " " + command);
+    }
+
+    void startProgram(const std::string& project) {
+        const std::string d = dir.path().string();
+        std::vector<std::string> args{(test::binDir() / "veltdesk").string()};
+        if (!project.empty()) args.push_back(project);
+        program = std::make_unique<Started>(
+            args, std::vector<std::string>{
+                      "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + d + "/home",
+                      "PATH=" + d + "/bin", "XDG_RUNTIME_DIR=" + d + "/run",
+                      "XDG_CONFIG_HOME=" + d + "/cfg", "XDG_DATA_HOME=" + d + "/data",
+                      "VELTRANE_WAVEIN_FILE=" + d + "/song.wav",
+                      "VELTRANE_WAVEOUT_LOG=" + d + "/waveout.log",
+                      "VELTRANE_MIDIOUT_LOG=" + d + "/midi.log", "VELTRANE_CD_DRIVES=" + d + "/cd",
+                      "VELTRANE_SYSTEM_DIR=" + test::binDir().string()});
+    }
+
+    // The title of the window that has the X input focus; "" when none has it.
+    std::string focused() {
+        test::CommandResult r = x("xdotool getwindowfocus getwindowname 2>/dev/null");
+        return r.exitCode == 0 ? trimmed(r.output) : "";
+    }
+    bool focusOn(const std::string& titleStart, std::chrono::seconds limit = 30s) {
+        return waitFor([&] { return focused().rfind(titleStart, 0) == 0; }, limit);
+    }
+    // Keys, one press after another, to whatever window has the focus.
+    void keys(const std::string& sequence) {
+        ASSERT_EQ(x("xdotool key --delay 150 " + sequence).exitCode, 0) << sequence;
+    }
+    // A modal window that opens on `open` and closes on `close`; then the keyboard must be on
+    // the window titled `under`. When it is not, the test gives that window the focus itself
+    // (as a user's click would) and goes on with the next window.
+    void road(const std::string& what, const std::string& open, const std::string& window,
+              const std::string& close, const std::string& under) {
+        SCOPED_TRACE(what);
+        if (!open.empty()) {
+            keys(open);
+            // Keys typed the moment the window got the focus may come before the program has
+            // taken it in; like a user, the test types them again when nothing opened.
+            for (int attempt = 0; attempt < 3 && !focusOn(window, 3s); ++attempt) keys(open);
+        }
+        ASSERT_TRUE(focusOn(window)) << window << " did not open (focus: '" << focused() << "')";
+        keys(close);
+        if (!focusOn(under)) {
+            ADD_FAILURE() << what << ": after " << window << " closed the X input focus is on '"
+                          << focused() << "', not on " << under;
+            x("xdotool search --name " + test::shellQuote("^" + under) + " windowfocus");
+            ASSERT_TRUE(focusOn(under));
+        }
+    }
+    struct Frame {
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    // Where the window titled `titleStart` lies on the screen (its client area).
+    Frame frameOf(const std::string& titleStart) {
+        const std::string out =
+            x("xdotool search --onlyvisible --name " + test::shellQuote("^" + titleStart) +
+              " getwindowgeometry --shell 2>/dev/null")
+                .output;
+        Frame f;
+        auto value = [&](const std::string& name) {
+            const size_t at = out.find("\n" + name + "=");
+            return at == std::string::npos ? 0 : std::stoi(out.substr(at + name.size() + 2));
+        };
+        f.left = value("X");
+        f.top = value("Y");
+        f.width = value("WIDTH");
+        f.height = value("HEIGHT");
+        return f;
+    }
+
+    test::TempDir dir;
+    std::string display;
+    std::unique_ptr<Started> server, manager, program;
+};
+
+const std::string kMain = "Veltrane Rizaduzede MP3 to MIDI Converter";
+const std::string kProject = "Edit Project";
+
+TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
+    // A project named on the command line opens in the project editor over the main window.
+    startProgram((dir / "song.vpr").string());
+    ASSERT_TRUE(focusOn(kProject)) << "focus: '" << focused() << "'";
+
+    // From the project editor: Record Wave File and Transfer from CD, third and fourth stops.
+    road("the recorder", "Tab Tab Tab space", "Record Audio File", "Escape", kProject);
+    road("the CD window", "Tab space", "Direct CD Transfer", "Escape", kProject);
+    road("the project editor from the start", "", kProject, "Escape", kMain);
+
+    // From the main window's menus.
+    road("Options", "alt+t o", "Options", "Escape", kMain);
+    road("About", "alt+h a", "About", "Escape", kMain);
+    road("the player", "alt+t y", "ZeruZirado", "Escape", kMain);
+    road("Edit Project", "alt+e p", kProject, "Escape", kMain);
+
+    // Help from the main window opens beside it, and Esc gives the keys back.
+    keys("alt+h h");
+    ASSERT_TRUE(focusOn("Veltrane Help")) << "focus: '" << focused() << "'";
+    const Frame main = frameOf(kMain), help = frameOf("Veltrane Help");
+    const int coverWidth = std::max(0, std::min(main.left + main.width, help.left + help.width) -
+                                           std::max(main.left, help.left));
+    const int coverHeight = std::max(
+        0, std::min(main.top + main.height, help.top + help.height) - std::max(main.top, help.top));
+    EXPECT_LE(2 * coverWidth * coverHeight, main.width * main.height)
+        << "help covers more than half of the main window";
+    keys("Escape");
+    EXPECT_TRUE(focusOn(kMain)) << "after help closed the focus is on '" << focused() << "'";
+
+    // The program ends by its menu.
+    keys("alt+f x");
+    EXPECT_TRUE(waitFor([&] { return !program->running(); }, 60s)) << "veltdesk did not end";
+}
+
+}  // namespace
+}  // namespace velt::desk
