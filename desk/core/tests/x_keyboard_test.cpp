@@ -177,6 +177,18 @@ class RealXKeyboard : public ::testing::Test {
     bool focusOn(const std::string& titleStart, std::chrono::seconds limit = 30s) {
         return waitFor([&] { return focused().rfind(titleStart, 0) == 0; }, limit);
     }
+    // The focus on that window, and still there a moment later: the program has taken in the
+    // activation, so that keys typed now reach it.
+    bool settledOn(const std::string& titleStart) {
+        if (!focusOn(titleStart)) return false;
+        int steady = 0;
+        return waitFor(
+            [&] {
+                steady = focused().rfind(titleStart, 0) == 0 ? steady + 1 : 0;
+                return steady >= 6;
+            },
+            30s);
+    }
     // Keys, one press after another, to whatever window has the focus.
     void keys(const std::string& sequence) {
         ASSERT_EQ(x("xdotool key --delay 150 " + sequence).exitCode, 0) << sequence;
@@ -188,13 +200,14 @@ class RealXKeyboard : public ::testing::Test {
               const std::string& close, const std::string& under) {
         SCOPED_TRACE(what);
         if (!open.empty()) {
+            ASSERT_TRUE(settledOn(under));
             keys(open);
             // Keys typed the moment the window got the focus may come before the program has
             // taken it in; like a user, the test types them again when nothing opened.
             for (int attempt = 0; attempt < 3 && !focusOn(window, 3s); ++attempt) keys(open);
         }
         ASSERT_TRUE(focusOn(window)) << window << " did not open (focus: '" << focused() << "')";
-        keys(close);
+        if (!close.empty()) keys(close);
         if (!focusOn(under)) {
             ADD_FAILURE() << what << ": after " << window << " closed the X input focus is on '"
                           << focused() << "', not on " << under;
@@ -239,6 +252,12 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     // From the project editor: Record Wave File and Transfer from CD, third and fourth stops.
     road("the recorder", "Tab Tab Tab space", "Record Audio File", "Escape", kProject);
     road("the CD window", "Tab space", "Direct CD Transfer", "Escape", kProject);
+    // Polyphony on the Pitch tab; on the MIDI tab "I know what instruments..." (the option group
+    // is the fifth stop after the tab strip), then Edit Ensemble, six stops further.
+    ASSERT_TRUE(settledOn(kProject));
+    keys("alt+p alt+y alt+m Tab Tab Tab Tab Tab Down");
+    road("the ensemble editor", "Tab Tab Tab Tab Tab Tab space", "Edit Ensemble", "Escape",
+         kProject);
     road("the project editor from the start", "", kProject, "Escape", kMain);
 
     // From the main window's menus.
@@ -263,6 +282,66 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     // The program ends by its menu.
     keys("alt+f x");
     EXPECT_TRUE(waitFor([&] { return !program->running(); }, 60s)) << "veltdesk did not end";
+}
+
+// The wizard, and the windows it opens: the Tap Extender after a tapped tempo, the project
+// editor from its last page; then the wizard itself, cancelled.
+TEST_F(RealXKeyboard, TheWizardAndTheWindowsItOpensHandTheKeyboardBack) {
+    const std::string wizard = "New Project Wizard";
+    // Twenty seconds of audio: time to tap along before it ends.
+    ASSERT_EQ(test::runCommand("sox -n -r 44100 -b 16 -c 1 " +
+                               test::shellQuote((dir / "long.wav").string()) +
+                               " synth 20 sine 440 gain -6")
+                  .exitCode,
+              0);
+    // A start without a project opens the help contents and the wizard.
+    startProgram("");
+    ASSERT_TRUE(settledOn(wizard)) << "focus: '" << focused() << "'";
+    // The audio comes from a file (the third option), chosen in the file dialog by its name.
+    keys("Down Down alt+n");
+    ASSERT_TRUE(settledOn("Select Audio File")) << "focus: '" << focused() << "'";
+    ASSERT_EQ(
+        x("xdotool type --delay 20 " + test::shellQuote((dir / "long.wav").string())).exitCode, 0);
+    keys("Return");
+    ASSERT_TRUE(settledOn(wizard + " - Select Audio File")) << "focus: '" << focused() << "'";
+
+    // Next until the tapping page.
+    const std::string tapPage = wizard + " - Tap in the Tempo";
+    for (int page = 0; page < 10 && focused() != tapPage; ++page) {
+        const std::string before = focused();
+        keys("alt+n");
+        waitFor([&] { return focused() != before; }, 5s);
+        ASSERT_TRUE(settledOn(wizard)) << "focus: '" << focused() << "'";
+    }
+    ASSERT_EQ(focused(), tapPage);
+    // Play, the stop after Next (the audio plays once the sound output has started), five
+    // taps, Stop.
+    keys("Tab space");
+    ASSERT_TRUE(waitFor(
+        [&] { return test::readFile(dir / "waveout.log").find(" play ") != std::string::npos; },
+        30s))
+        << "the audio did not start";
+    keys("space space space space space");
+    road("the Tap Extender", "Tab space", "Tap Extender", "Escape", tapPage);
+
+    // Next until the last page, whose first stop is Open Project Editor.
+    const std::string lastPage = wizard + " - Ready to Generate MIDI File";
+    for (int page = 0; page < 10 && focused() != lastPage; ++page) {
+        const std::string before = focused();
+        keys("alt+n");
+        waitFor([&] { return focused() != before; }, 5s);
+        ASSERT_TRUE(settledOn(wizard)) << "focus: '" << focused() << "'";
+    }
+    ASSERT_EQ(focused(), lastPage);
+    road("the project editor from the wizard", "space", kProject, "Escape", lastPage);
+
+    // Cancel, and Yes to the question: the wizard closes.
+    ASSERT_TRUE(settledOn(lastPage));
+    keys("alt+c");
+    ASSERT_TRUE(waitFor([&] { return focused() == "Veltrane Rizaduzede"; }, 30s))
+        << "no question box; focus: '" << focused() << "'";
+    keys("alt+y");
+    EXPECT_TRUE(focusOn(kMain)) << "after the wizard closed the focus is on '" << focused() << "'";
 }
 
 }  // namespace
