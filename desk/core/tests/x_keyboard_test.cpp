@@ -73,9 +73,10 @@ class Started {
             pid_ = 0;
             return;
         }
-        kill(pid_, SIGTERM);
+        // Its process group: what it started in turn goes with it.
+        kill(-pid_, SIGTERM);
         if (!waitFor([&] { return waitpid(pid_, &status_, WNOHANG) == pid_; }, 5s)) {
-            kill(pid_, SIGKILL);
+            kill(-pid_, SIGKILL);
             waitpid(pid_, &status_, 0);
         }
         pid_ = 0;
@@ -121,11 +122,11 @@ class RealXKeyboard : public ::testing::Test {
         server = std::make_unique<Started>(
             std::vector<std::string>{"sh", "-c",
                                      "exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten "
-                                     "tcp 3>\"$0\"",
-                                     number.string()},
+                                     "tcp 3>\"$0\" 2>\"$1\"",
+                                     number.string(), (dir / "xvfb.log").string()},
             std::vector<std::string>{});
         ASSERT_TRUE(waitFor([&] { return !trimmed(test::readFile(number)).empty(); }, 60s))
-            << "Xvfb gave no display";
+            << "Xvfb gave no display: " << test::readFile(dir / "xvfb.log");
         display = ":";
         display += trimmed(test::readFile(number));
         const int bare = rootChildren();

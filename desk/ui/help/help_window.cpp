@@ -201,12 +201,14 @@ void HelpWindow::placeBeside(QWidget* explained) {
     QScreen* screen = explained->screen();
     if (screen == nullptr || !explained->isVisible()) return;
     // The window manager's frame around help is taken to be as around the window it explains.
-    const QRect ownerFrame = explained->frameGeometry();
-    const QSize decoration = ownerFrame.size() - explained->geometry().size();
-    const QRect frame =
-        helpPlacement(screen->availableGeometry(), ownerFrame, window_->minimumSize() + decoration);
-    window_->resize(frame.size() - decoration);
-    window_->move(frame.topLeft());
+    // The client area is placed: before help has been on screen its frame is not known yet.
+    const QRect ownerFrame = explained->frameGeometry(), ownerClient = explained->geometry();
+    const QMargins decoration(
+        ownerClient.left() - ownerFrame.left(), ownerClient.top() - ownerFrame.top(),
+        ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
+    const QSize smallest = window_->minimumSize().grownBy(decoration);
+    const QRect frame = helpPlacement(screen->availableGeometry(), ownerFrame, smallest);
+    window_->setGeometry(frame.marginsRemoved(decoration));
 }
 
 void HelpWindow::closeWindow() {
