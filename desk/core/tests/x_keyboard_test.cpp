@@ -108,14 +108,23 @@ class RealXKeyboard : public ::testing::Test {
                         "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
                         "IconFont \"fixed\"\nIconManagerFont \"fixed\"\nRandomPlacement\n"
                         "UsePPosition \"on\"\n");
-        ASSERT_EQ(test::runCommand("sox -n -r 44100 -b 16 -c 1 " +
-                                   test::shellQuote((dir / "song.wav").string()) +
-                                   " synth 2 sine 440 gain -6")
-                      .exitCode,
-                  0);
+        // Eight seconds of plucked notes at 120 BPM: the engine finds their beat.
+        std::string notes;
+        for (int i = 0; i < 16; ++i)
+            notes += (i > 0 ? " : " : " ") + std::string("synth 0.5 pluck ") +
+                     std::to_string(440 + (i % 4) * 50);
+        ASSERT_EQ(
+            test::runCommand("sox -n -r 44100 -b 16 -c 1 " +
+                             test::shellQuote((dir / "song.wav").string()) + notes + " gain -6")
+                .exitCode,
+            0);
+        const std::string timing = "[timing]\nTempo=120\nTimeSignatureNumerator=4\nChordRes=4\n";
         test::writeFile(dir / "song.vpr", "[audio]\nAudioFile=" + (dir / "song.wav").string() +
                                               "\n[midi]\nMidiFile=" + (dir / "song.mid").string() +
-                                              "\n[other]\nVprFormat=3\n");
+                                              "\n" + timing + "[other]\nVprFormat=3\n");
+        // Without an audio file: a live run.
+        test::writeFile(dir / "live.vpr", "[audio]\nAudioFile=\n[midi]\nMidiFile=\n" + timing +
+                                              "[other]\nVprFormat=3\n");
 
         // The server writes its display number when it is ready for clients.
         const fs::path number = dir / "display";
@@ -171,6 +180,10 @@ class RealXKeyboard : public ::testing::Test {
     }
 
     // The title of the window that has the X input focus; "" when none has it.
+    // The project's audio plays on the test's sound output.
+    bool playing() {
+        return test::readFile(dir / "waveout.log").find(" play ") != std::string::npos;
+    }
     std::string focused() {
         test::CommandResult r = x("xdotool getwindowfocus getwindowname 2>/dev/null");
         return r.exitCode == 0 ? trimmed(r.output) : "";
@@ -259,6 +272,13 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     keys("alt+p alt+y alt+m Tab Tab Tab Tab Tab Down");
     road("the ensemble editor", "Tab Tab Tab Tab Tab Tab space", "Edit Ensemble", "Escape",
          kProject);
+    // On the Timing tab: play (the stop after the tempo box), five taps, stop.
+    ASSERT_TRUE(settledOn(kProject));
+    keys("alt+t Tab Tab space");
+    ASSERT_TRUE(waitFor([&] { return playing(); }, 30s)) << "the audio did not start";
+    keys("space space space space space");
+    road("the Tap Extender from the project editor", "Tab space", "Tap Extender", "Escape",
+         kProject);
     road("the project editor from the start", "", kProject, "Escape", kMain);
 
     // From the main window's menus.
@@ -266,6 +286,10 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     road("About", "alt+h a", "About", "Escape", kMain);
     road("the player", "alt+t y", "ZeruZirado", "Escape", kMain);
     road("Edit Project", "alt+e p", kProject, "Escape", kMain);
+    // A conversion: the progress window closes by itself and the results window opens; its
+    // Close is the fifth stop.
+    road("the progress and results windows", "alt+t c", "Conversion Results",
+         "Tab Tab Tab Tab Tab space", kMain);
 
     // Help from the main window opens beside it, and Esc gives the keys back.
     keys("alt+h h");
@@ -280,9 +304,18 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     keys("Escape");
     EXPECT_TRUE(focusOn(kMain)) << "after help closed the focus is on '" << focused() << "'";
 
-    // The program ends by its menu.
+    // The program ends by its menu; No to saving the project the conversion changed.
     keys("alt+f x");
+    waitFor([&] { return !program->running() || focused().rfind(kMain, 0) != 0; }, 30s);
+    if (program->running()) keys("alt+n");
     EXPECT_TRUE(waitFor([&] { return !program->running(); }, 60s)) << "veltdesk did not end";
+
+    // Again with a project without an audio file: its conversion is a live run, whose panel
+    // closes on Esc.
+    program.reset();
+    startProgram((dir / "live.vpr").string());
+    road("the project editor of a live project", "", kProject, "Escape", kMain);
+    road("the live panel", "alt+t c", "Real Time Control Panel", "Escape", kMain);
 }
 
 // The wizard, and the windows it opens: the Tap Extender after a tapped tempo, the project
@@ -318,10 +351,7 @@ TEST_F(RealXKeyboard, TheWizardAndTheWindowsItOpensHandTheKeyboardBack) {
     // Play, the stop after Next (the audio plays once the sound output has started), five
     // taps, Stop.
     keys("Tab space");
-    ASSERT_TRUE(waitFor(
-        [&] { return test::readFile(dir / "waveout.log").find(" play ") != std::string::npos; },
-        30s))
-        << "the audio did not start";
+    ASSERT_TRUE(waitFor([&] { return playing(); }, 30s)) << "the audio did not start";
     keys("space space space space space");
     road("the Tap Extender", "Tab space", "Tap Extender", "Escape", tapPage);
 
