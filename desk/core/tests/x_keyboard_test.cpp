@@ -250,6 +250,20 @@ class RealXKeyboard : public ::testing::Test {
         return f;
     }
 
+    // How much of the window titled `under` the one titled `over` covers, in pixels.
+    long covered(const std::string& under, const std::string& over) {
+        const Frame u = frameOf(under), o = frameOf(over);
+        const long w =
+            std::max(0, std::min(u.left + u.width, o.left + o.width) - std::max(u.left, o.left));
+        const long h =
+            std::max(0, std::min(u.top + u.height, o.top + o.height) - std::max(u.top, o.top));
+        return w * h;
+    }
+    long area(const std::string& title) {
+        const Frame f = frameOf(title);
+        return long(f.width) * f.height;
+    }
+
     test::TempDir dir;
     std::string display;
     std::unique_ptr<Started> server, manager, program;
@@ -279,6 +293,18 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     keys("space space space space space");
     road("the Tap Extender from the project editor", "Tab space", "Tap Extender", "Escape",
          kProject);
+    // Help from the project editor (F1) opens beside it; Esc in help gives the keys back to it.
+    ASSERT_TRUE(settledOn(kProject));
+    keys("F1");
+    const auto inHelp = [&] {
+        const std::string f = focused();
+        return f.size() >= 13 && f.compare(f.size() - 13, 13, "Veltrane Help") == 0;
+    };
+    ASSERT_TRUE(waitFor(inHelp, 30s)) << "focus: '" << focused() << "'";
+    EXPECT_LE(2 * covered(kProject, focused()), area(kProject))
+        << "help covers more than half of the project editor";
+    keys("Escape");
+    EXPECT_TRUE(focusOn(kProject)) << "after help closed the focus is on '" << focused() << "'";
     road("the project editor from the start", "", kProject, "Escape", kMain);
 
     // From the main window's menus.
@@ -294,12 +320,7 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     // Help from the main window opens beside it, and Esc gives the keys back.
     keys("alt+h h");
     ASSERT_TRUE(focusOn("Veltrane Help")) << "focus: '" << focused() << "'";
-    const Frame main = frameOf(kMain), help = frameOf("Veltrane Help");
-    const int coverWidth = std::max(0, std::min(main.left + main.width, help.left + help.width) -
-                                           std::max(main.left, help.left));
-    const int coverHeight = std::max(
-        0, std::min(main.top + main.height, help.top + help.height) - std::max(main.top, help.top));
-    EXPECT_LE(2 * coverWidth * coverHeight, main.width * main.height)
+    EXPECT_LE(2 * covered(kMain, "Veltrane Help"), area(kMain))
         << "help covers more than half of the main window";
     keys("Escape");
     EXPECT_TRUE(focusOn(kMain)) << "after help closed the focus is on '" << focused() << "'";
