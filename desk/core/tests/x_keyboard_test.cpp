@@ -318,6 +318,7 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
          "Tab Tab Tab Tab Tab space", kMain);
 
     // Help from the main window opens beside it, and Esc gives the keys back.
+    ASSERT_TRUE(settledOn(kMain));
     keys("alt+h h");
     ASSERT_TRUE(focusOn("Veltrane Help")) << "focus: '" << focused() << "'";
     EXPECT_LE(2 * covered(kMain, "Veltrane Help"), area(kMain))
@@ -326,6 +327,7 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     EXPECT_TRUE(focusOn(kMain)) << "after help closed the focus is on '" << focused() << "'";
 
     // The program ends by its menu; No to saving the project the conversion changed.
+    ASSERT_TRUE(settledOn(kMain));
     keys("alt+f x");
     waitFor([&] { return !program->running() || focused().rfind(kMain, 0) != 0; }, 30s);
     if (program->running()) keys("alt+n");
