@@ -32,7 +32,8 @@ set(VELTRANE_LONG_TESTS
     "^VeltdeskBatch\\.CompressedAudioIsDecodedConvertedAndLogged$"
     "^VeltdeskBatch\\.ConvertsASoxToneAndAFluidsynthRenderWithoutADisplay$"
     "^VeltdeskBatch\\.AProjectWithoutAudioOrNoProjectAtAllIsRefusedWithoutAnEngine$"
-    "^EnsembleEndToEnd\\.AnEnsembleMadeInTheEditorIsSavedReadBackAndConverts$")
+    "^EnsembleEndToEnd\\.AnEnsembleMadeInTheEditorIsSavedReadBackAndConverts$"
+    "^RealXKeyboard\\.")  # the program under an X server of its own, driven by keys
 
 function(velt_add_gtest target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
