@@ -6,7 +6,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -261,8 +260,7 @@ class frmWizard : public ui::Form {
     void commitTapping();
     void commitTransfer();
     void commitTiming();
-    bool finished_ = false;                     // Finish applied the settings
-    std::optional<std::string> tempo1AtFocus_;  // the tapping page's tempo when it took the focus
+    bool finished_ = false;  // Finish applied the settings
     void copyPolyphonyToEditor();
     void copyRecorderButtons();  // the record page's buttons as the recorder has them
 };

@@ -57,4 +57,10 @@ inline void click(QWidget* widget) {
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// The focused box erased as a user does it, all its text selected and Backspace, then left with
+// Tab.
+inline bool eraseAndTabAway() {
+    return press(Qt::Key_A, Qt::ControlModifier) && press(Qt::Key_Backspace) && press(Qt::Key_Tab);
+}
+
 }  // namespace velt::desk::test_keys
