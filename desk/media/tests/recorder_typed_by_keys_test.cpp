@@ -85,10 +85,7 @@ TEST_F(TypedByKeys, AnErasedTempoBoxKeepsTheTempo) {
     ASSERT_TRUE(ui.user().click(f.cmdMetronome));
     ASSERT_EQ(f.txtTempo.Text(), "88");
     const ui::Line::Ends needle = f.gauTempoLine.ends();
-    test_keys::activate(f);
-    ASSERT_TRUE(test_keys::tabTo(f, f.txtTempo));
-    ASSERT_TRUE(test_keys::eraseAndTabAway());
-    EXPECT_NE(f.ActiveControl(), &f.txtTempo);
+    ASSERT_TRUE(test_keys::eraseByKeys(f, f.txtTempo));
     EXPECT_EQ(f.txtTempo.Text(), "88");
     EXPECT_FLOAT_EQ(f.RecordTempo, 87.5f);
     EXPECT_EQ(f.gauTempoLine.X2(), needle.x2);

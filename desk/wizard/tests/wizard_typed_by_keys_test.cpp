@@ -93,10 +93,7 @@ TEST_F(TypedByKeys, WizardErasedMetronomeTempo) {
     ASSERT_FLOAT_EQ(rec.RecordTempo, 96);
     const ui::Line::Ends needle = w.gauTempoLine.ends();
 
-    test_keys::activate(w);
-    ASSERT_TRUE(test_keys::tabTo(w, w.txtTempo));
-    ASSERT_TRUE(test_keys::eraseAndTabAway());
-    EXPECT_NE(w.ActiveControl(), &w.txtTempo);
+    ASSERT_TRUE(test_keys::eraseByKeys(w, w.txtTempo));
     EXPECT_EQ(w.txtTempo.Text(), "96");
     EXPECT_EQ(rec.txtTempo.Text(), "96");
     EXPECT_FLOAT_EQ(rec.RecordTempo, 96);
