@@ -9,9 +9,11 @@
 
 #include "desk/core/global.h"
 #include "desk/core/help_topics.h"
+#include "desk/core/shared/gauge_face.h"
 #include "desk/core/shared/key_names.h"
 #include "desk/core/shared/message.h"
 #include "desk/core/shared/services.h"
+#include "desk/core/shared/tempo_box.h"
 #include "desk/core/shared/tempo_range.h"
 #include "desk/core/shared/text_pieces.h"
 #include "desk/core/shared/tools.h"
@@ -328,17 +330,8 @@ void frmRecord::txtTimeNum_Change() {
 }
 
 void frmRecord::txtTempo_LostFocus() {
-    const double value = Val(txtTempo.Text());
-    if (value > kFastestTempo) {
-        txtTempo.setText(std::to_string(kFastestTempo));
-        RecordTempo = kFastestTempo;
-    } else if (value < kSlowestTempo) {
-        txtTempo.setText(std::to_string(kSlowestTempo));
-        RecordTempo = kSlowestTempo;
-    } else if (txtTempo.Enabled()) {
-        // A disabled box is being written with a rounded tempo whose exact value is kept.
-        RecordTempo = static_cast<float>(value);
-    }
+    const std::string shown = wholeTempo(RecordTempo);
+    LeaveTempoBox(txtTempo, RecordTempo, &shown);
     setTempoNeedle();
 }
 
@@ -347,13 +340,9 @@ void frmRecord::setTempoNeedle() {
 }
 
 void frmRecord::setTempoNeedle(float tempo) {
-    const auto cx = static_cast<int16_t>(std::lround(gauTempo.Left() + gauTempo.Width() / 2));
-    const auto cy = static_cast<int16_t>(std::lround(gauTempo.Top() + gauTempo.Height() / 2));
     const float shown = std::clamp(tempo, static_cast<float>(kSlowestTempo),
                                    static_cast<float>(kFastestGaugeTempo));
-    const auto i = static_cast<int16_t>(std::lround(shown));
-    gauTempoLine.setX2(ArcX(cx, kFastestGaugeTempo, kSlowestTempo, i));
-    gauTempoLine.setY2(ArcY(cy, kFastestGaugeTempo, kSlowestTempo, i));
+    PointTempoNeedle(gauTempo, gauTempoLine, NeedleTip::End2, static_cast<int>(std::lround(shown)));
 }
 
 void frmRecord::spnTempo_DownClick() {

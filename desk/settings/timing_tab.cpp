@@ -1,11 +1,11 @@
 // The settings dialog's Timing tab: the tempo with its gauge and the tapping counter, the meter
 // with the beats-per-chord list it builds, the speed with its gauge, the resolution and the
 // timing switches; its part of loading and of Apply. The tapping itself is in tempo_tapping.cpp.
-#include <algorithm>
 #include <cmath>
 
 #include "desk/core/global.h"
-#include "desk/core/shared/key_names.h"
+#include "desk/core/shared/gauge_face.h"
+#include "desk/core/shared/tempo_box.h"
 #include "desk/core/shared/tempo_range.h"
 #include "desk/core/shared/text_pieces.h"
 #include "desk/core/window_links/wizard_pages.h"
@@ -130,32 +130,12 @@ void frmProperties::txtTempo_KeyPress(int& KeyAscii) {
     if (!boxTakes(KeyAscii, ".,")) KeyAscii = 0;
 }
 void frmProperties::txtTempo_LostFocus() {
-    double v = 0;
-    if (!ReadBoxNumber(txtTempo.Text(), v)) {
-        const std::string* before = remembered(txtTempo);
-        if (before) txtTempo.setText(*before);
-        return;
-    }
-    if (v > kFastestTempo) {
-        txtTempo.setText(std::to_string(kFastestTempo));
-        WorkTempo = kFastestTempo;
-    } else if (v < kSlowestTempo) {
-        txtTempo.setText(std::to_string(kSlowestTempo));
-        WorkTempo = kSlowestTempo;
-    } else if (txtTempo.Enabled()) {
-        WorkTempo = static_cast<float>(v);
-    }
-    SetTempoGauge();
+    if (LeaveTempoBox(txtTempo, WorkTempo, remembered(txtTempo))) SetTempoGauge();
 }
 
 // The needles stay on their dials, also for a number still being typed ("1" on the way to 120).
 void frmProperties::SetTempoGauge() {
-    int16_t value =
-        std::clamp<int16_t>(ToInteger(Val(txtTempo.Text())), kSlowestTempo, kFastestGaugeTempo);
-    auto cx = ToInteger(gauTempo.Left() + gauTempo.Width() / 2);
-    auto cy = ToInteger(gauTempo.Top() + gauTempo.Height() / 2);
-    gauTempoLine.setEnds(ArcX(cx, kFastestGaugeTempo, kSlowestTempo, value),
-                         ArcY(cy, kFastestGaugeTempo, kSlowestTempo, value), cx, cy);
+    PointTempoNeedle(gauTempo, gauTempoLine, NeedleTip::End1, ToInteger(Val(txtTempo.Text())));
 }
 
 void frmProperties::chkTempoDetect_Click() {
@@ -266,26 +246,26 @@ void frmProperties::txtSpeed_LostFocus() {
         }
         v = 0;
     }
-    if (v > 400)
-        txtSpeed.setText("400");
-    else if (v < 25)
-        txtSpeed.setText("25");
+    if (v > kFastestSpeed)
+        txtSpeed.setText(std::to_string(kFastestSpeed));
+    else if (v < kSlowestSpeed)
+        txtSpeed.setText(std::to_string(kSlowestSpeed));
     SetSpeedGauge();
     txtSpeed.setText(FormatSingle(static_cast<float>(Val(txtSpeed.Text()))) + "%");
 }
 
-// The speed spinner steps by 5 while the box is inside 25..400; a step past a bound (397 up gives
-// 402) is held to it by the box's own check, which its change handler runs.
+// The speed spinner steps by 5 while the box is inside the speed range; a step past a bound (397
+// up gives 402) is held to it by the box's own check, which its change handler runs.
 void frmProperties::spnSpeed_DownClick() {
     double v = Val(txtSpeed.Text());
-    if (v > 25) {
+    if (v > kSlowestSpeed) {
         txtSpeed.setText(FormatSingle(static_cast<float>(v - 5)));
         SetSpeedGauge();
     }
 }
 void frmProperties::spnSpeed_UpClick() {
     double v = Val(txtSpeed.Text());
-    if (v < 400) {
+    if (v < kFastestSpeed) {
         txtSpeed.setText(FormatSingle(static_cast<float>(v + 5)));
         SetSpeedGauge();
     }
@@ -297,10 +277,8 @@ void frmProperties::cmdSpeedZero_Click() {
 }
 
 void frmProperties::SetSpeedGauge() {
-    int16_t value = std::clamp<int16_t>(ToInteger(Val(txtSpeed.Text())), 25, 400);
-    auto cx = ToInteger(gauSpeed.Left() + gauSpeed.Width() / 2);
-    auto cy = ToInteger(gauSpeed.Top() + gauSpeed.Height() / 2);
-    gauSpeedLine.setEnds(ArcX(cx, 400, 25, value), ArcY(cy, 400, 25, value), cx, cy);
+    PointNeedle(gauSpeed, gauSpeedLine, NeedleTip::End1, ToInteger(Val(txtSpeed.Text())),
+                kSlowestSpeed, kFastestSpeed);
     edited();
 }
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -254,21 +253,59 @@ class frmWizard : public ui::Form {
     void runHandover(StepHandover handover);
     void enableEditProject(bool on);
     void parkPage(WizardStep step);
-    // CommitStep's writes, one per step that writes anything.
+
+    // What a step of its own does, one row per WizardStep (wizard_step_table.cpp): its set-up
+    // when it is shown, whether Next may go on from it, and what leaving it writes. A step
+    // without one has none.
+    struct StepRow {
+        WizardStep step;
+        void (frmWizard::*setUp)() = nullptr;
+        bool (frmWizard::*mayGoOn)() = nullptr;
+        void (frmWizard::*commit)() = nullptr;
+    };
+    static const StepRow& rowOf(WizardStep step);
+
+    // The set-ups (wizard_setup.cpp). The hidden windows hold the truth: a page shown again
+    // reflects their current state.
+    void setUpSource();
+    void setUpMetronome();
+    void setUpRecording();
+    void setUpAudioFile();
+    void setUpTypes();
+    void setUpInstrument();
+    void setUpEnsemble();
+    void setUpTapping();
+    void setUpResolution();
+    void setUpMidiFileName();
+    void setUpFinish();
+    void setUpTransfer();
+    void setUpTiming();
+    void setUpWhatInstruments();
+    void setUpOutputPatch();
+    void setUpMasterFile();
+    void setUpStereo();
+    // Next's checks; false when a message (or a transfer started) keeps the step.
+    bool mayLeaveRecording();
+    bool mayLeaveAudioFile();
+    bool mayLeaveEnsemble();
+    bool mayLeaveTapping();
+    bool mayLeaveMidiFileName();
+    bool mayLeaveTransfer();
+    bool audioChosen();  // a supported audio file is in the list, else a message says so
+    // The writes of leaving a step.
     void commitSource();
     void commitMetronome();
     void commitTypes();
     void commitTapping();
     void commitTransfer();
     void commitTiming();
-    bool finished_ = false;                     // Finish applied the settings
-    std::optional<std::string> tempo1AtFocus_;  // the tapping page's tempo when it took the focus
+    bool finished_ = false;  // Finish applied the settings
     void copyPolyphonyToEditor();
     void copyRecorderButtons();  // the record page's buttons as the recorder has them
 };
 
-// Draws a tempo needle: the tip of `needle` on a half dial of radius 500 twips centred in `dial`
-// for 5..235 beats per minute.
+// Points a tempo needle, its first end on the dial's arc, at the whole number a tempo box's text
+// reads (a number still being typed too).
 void DrawTempoNeedle(const ui::PictureBox& dial, ui::Line& needle, const std::string& tempoText);
 
 }  // namespace velt::desk

@@ -1,10 +1,10 @@
 // The page controls: each forwards to the same-named control or handler of the hidden window
 // behind it (the settings dialog, the recorder, the CD window) and copies back what changed.
-#include <algorithm>
 #include <cmath>
 
 #include "desk/core/global.h"
 #include "desk/core/shared/data_lists.h"
+#include "desk/core/shared/gauge_face.h"
 #include "desk/core/shared/key_names.h"
 #include "desk/core/shared/numeric_box.h"
 #include "desk/core/shared/tempo_range.h"
@@ -25,11 +25,7 @@ void DrawTempoNeedle(const ui::PictureBox& dial, ui::Line& needle, const std::st
     const int t = value > kFastestGaugeTempo ? kFastestGaugeTempo
                   : value < kSlowestTempo    ? kSlowestTempo
                                              : static_cast<int>(std::lround(value));
-    const auto cx = static_cast<int16_t>(std::lround(dial.Left() + std::round(dial.Width()) / 2));
-    const auto cy = static_cast<int16_t>(std::lround(dial.Top() + std::round(dial.Height()) / 2));
-    const auto tip = static_cast<int16_t>(std::clamp(t, -32768, 32767));
-    needle.setX1(ArcX(cx, kFastestGaugeTempo, kSlowestTempo, tip));
-    needle.setY1(ArcY(cy, kFastestGaugeTempo, kSlowestTempo, tip));
+    PointTempoNeedle(dial, needle, NeedleTip::End1, t);
 }
 
 // ---- audio file and MIDI name pages (the settings dialog's lists)
@@ -304,11 +300,10 @@ void frmWizard::txtTempo1_KeyPress(int& KeyAscii) {
 
 void frmWizard::txtTempo1_LostFocus() {
     const SettingsDialogParts p = editor();
-    // Text that holds no number (the box erased) gets back the tempo it had on focus.
+    // Text that holds no number (the box erased) gets back the dialog's text, which the page
+    // showed before the typing.
     double typed = 0;
-    if (!ReadBoxNumber(txtTempo1.Text(), typed) && tempo1AtFocus_) {
-        txtTempo1.setText(*tempo1AtFocus_);
-    }
+    if (!ReadBoxNumber(txtTempo1.Text(), typed)) txtTempo1.setText(p.txtTempo.Text());
     p.txtTempo.setText(txtTempo1.Text());
     p.txtTempo_LostFocus();
     txtTempo1.setText(p.txtTempo.Text());
@@ -352,7 +347,6 @@ void frmWizard::txtMasterFile_KeyPress(int& KeyAscii) {
 }
 
 void frmWizard::txtTempo1_GotFocus() {
-    tempo1AtFocus_ = txtTempo1.Text();
     selectAll(txtTempo1);
     editor().FocusedBox = &txtTempo1;
 }

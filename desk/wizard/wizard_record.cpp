@@ -200,17 +200,8 @@ void frmWizard::cmdCDPlayer_Click() {
 // ---- master file page
 
 void frmWizard::cmdMasterBrowse_Click() {
-    const RecorderParts rec = recorder();
-    rec.cmdMasterBrowse_Click();
-    Mirroring = true;
-    txtMasterFile.setText(rec.txtMasterFile.Text());
-    Mirroring = false;
-    lblKey.setVisible(rec.lblKey.Visible());
-    lblKey1.setVisible(rec.lblKey1.Visible());
-    lblKey1.setCaption(rec.lblKey1.Caption());
-    lstChannels.Clear();
-    for (int i = 0; i < rec.lstChannels.ListCount(); ++i)
-        lstChannels.AddItem(rec.lstChannels.List(i));
+    recorder().cmdMasterBrowse_Click();
+    setUpMasterFile();  // the page shows the file chosen
 }
 
 void frmWizard::cmdMasterEdit_Click() {

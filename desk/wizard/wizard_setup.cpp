@@ -65,156 +65,164 @@ void copyRows(const ui::ComboBox& from, ui::ComboBox& to) {
 
 }  // namespace
 
-void frmWizard::setUpStep(WizardStep step) {
+void frmWizard::setUpSource() {
+    optWave(0).setCaption("Record directly into Veltrane while playing or singing");
+}
+
+void frmWizard::setUpMetronome() {
+    const RecorderParts rec = recorder();
+    Mirroring = true;
+    txtTempo.setText(rec.txtTempo.Text());
+    txtTimeNum.setText(rec.txtTimeNum.Text());
+    Mirroring = false;
+    WizardTempo = rec.RecordTempo;
+    DrawTempoNeedle(gauTempo, gauTempoLine, txtTempo.Text());
+    cmdTest.setCaption(rec.cmdTest.Caption());
+}
+
+void frmWizard::setUpRecording() {
+    const RecorderParts rec = recorder();
+    lblFileName.setCaption(rec.lblFileName.Caption());
+    StatusBar.setText(rec.StatusBar.Text());
+    const bool direct = optWave(0).Value();
+    cmdCDPlayer.setVisible(!direct);
+    picMetronome.setVisible(direct);
+    lblStep(PageOf(S::RecordAudio)).setCaption(direct ? kRecordDirect : kRecordCassette);
+}
+
+void frmWizard::setUpAudioFile() {
+    const SettingsDialogParts p = editor();
+    // The file dialog opens every time the page is shown.
+    p.cmdWaveBrowse_Click();
+    Mirroring = true;
+    copyRows(p.cboAudioFile, cboAudioFile);
+    Mirroring = false;
+}
+
+void frmWizard::setUpTypes() {
+    optFilter1(2).setEnabled(optWave(3).Value() || G().AudioChannels != 1);
+}
+
+void frmWizard::setUpInstrument() {
     Global& g = G();
     const SettingsDialogParts p = editor();
-    const bool realTime = optWave(3).Value();
-    switch (step) {
-        case S::AudioSource:
-            optWave(0).setCaption("Record directly into Veltrane while playing or singing");
-            break;
-        case S::Metronome: {
-            const RecorderParts rec = recorder();
-            Mirroring = true;
-            txtTempo.setText(rec.txtTempo.Text());
-            txtTimeNum.setText(rec.txtTimeNum.Text());
-            Mirroring = false;
-            WizardTempo = rec.RecordTempo;
-            DrawTempoNeedle(gauTempo, gauTempoLine, txtTempo.Text());
-            cmdTest.setCaption(rec.cmdTest.Caption());
-            break;
-        }
-        case S::RecordAudio: {
-            const RecorderParts rec = recorder();
-            lblFileName.setCaption(rec.lblFileName.Caption());
-            StatusBar.setText(rec.StatusBar.Text());
-            const bool direct = optWave(0).Value();
-            cmdCDPlayer.setVisible(!direct);
-            picMetronome.setVisible(direct);
-            lblStep(PageOf(S::RecordAudio)).setCaption(direct ? kRecordDirect : kRecordCassette);
-            break;
-        }
-        case S::AudioFile:
-            // The file dialog opens every time the page is shown.
-            p.cmdWaveBrowse_Click();
-            Mirroring = true;
-            copyRows(p.cboAudioFile, cboAudioFile);
-            Mirroring = false;
-            break;
-        case S::InstrumentTypes:
-            optFilter1(2).setEnabled(realTime || g.AudioChannels != 1);
-            break;
-        case S::OriginalInstrument: {
-            lblStep(PageOf(S::OriginalInstrument)).setCaption(kInstrument);
-            Mirroring = true;
-            copyRows(p.cboMidiPatch, cboMidiPatch1);
-            Mirroring = false;
-            lblMidiPatch1.setCaption(p.lblMidiPatch.Caption());
-            cboFilter.Clear();
-            for (int i = 0; i < p.cboMidiPatch.ListCount(); ++i)
-                cboFilter.AddItem(p.cboMidiPatch.List(i));
-            if (cboFilter.ListCount() > 0) {
-                int row = RowWithLeadingNumber(cboFilter, g.EnsPatch[0]);
-                cboFilter.setListIndex(row >= 0 ? row : 0);
-            }
-            const std::string patch = cboMidiPatch1.Text();
-            const size_t dash = patch.find(" - ");
-            p.txtPatchMap.setText(dash == std::string::npos ? patch : patch.substr(dash + 3));
-            g.EnsActive[0] = 1;
-            for (size_t i = 1; i < g.EnsActive.size(); ++i) g.EnsActive[i] = 0;
-            break;
-        }
-        case S::Ensemble: {
-            txtPatchMap.setText(p.txtPatchMap.Text());
-            txtPatchMap.setToolTipText(p.txtPatchMap.ToolTipText());
-            lblPatchMap.setCaption(p.lblPatchMap.Caption());
-            cmdPatchMapBrowse.setToolTipText(p.cmdPatchMapBrowse.ToolTipText());
-            const bool drums = optFilter(3).Value();
-            fraStep(PageOf(S::Ensemble)).setTag(drums ? "Select Drum Kit" : "Select Ensemble");
-            lblStep(PageOf(S::Ensemble)).setCaption(drums ? kDrumKit : kEnsemble);
-            cmdDrumKitEdit.setVisible(drums);
-            cmdDrumKitEdit.setLeft(drums ? kEditShown : kEditHidden);
-            cmdPatchMapEdit.setVisible(!drums);
-            cmdPatchMapEdit.setLeft(drums ? kEditHidden : kEditShown);
-            break;
-        }
-        case S::TapTempo:
-            txtTempo1.setText(p.txtTempo.Text());
-            SetTempoGauge();
-            chkTempoDetect.setValue(p.chkTempoDetect.Value());
-            chkTempoDetect.setEnabled(p.chkTempoDetect.Enabled());
-            cmdPlay.setEnabled(p.cmdPlay.Enabled());
-            cmdStop.setEnabled(p.cmdStop.Enabled());
-            cmdTempoTapper.setEnabled(p.cmdTempoTapper.Enabled());
-            break;
-        case S::TimingResolution:
-            Mirroring = true;
-            if (p.cboRes.ListIndex() >= 0) cboRes.setListIndex(p.cboRes.ListIndex());
-            Mirroring = false;
-            break;
-        case S::MidiFileName:
-            Mirroring = true;
-            copyRows(p.cboMidiFile, cboMidiFile);
-            Mirroring = false;
-            break;
-        case S::Finish:
-            lblStep(PageOf(S::Finish)).setCaption(realTime ? kFinishLive : kFinishFile);
-            break;
-        case S::CdTransfer: {
-            wizard_windows::LoadCDWindow();
-            const CdWindowParts cd = cdWindow();
-            lblFileNameCD.setCaption(cd.lblFileName.Text());
-            StatusBarCD.setText(cd.StatusBar.Text());
-            break;
-        }
-        case S::TimingSetting:
-            p.chkTempoDetect.setValue(1);
-            optSync(0).setValue(true);
-            break;
-        case S::WhatInstruments: {
-            optFilter(1).setCaption("I &know what instruments comprise the original audio");
-            optFilter(0).setCaption("I DO &NOT know what instruments comprise the original audio");
-            const bool playing = realTime || optWave(0).Value();
-            p.optFilter(playing ? 1 : 0).setValue(true);
-            if (p.optBeatDetect(1).Value()) {
-                optFilter(p.optFilter(0).Value() ? 2 : 3).setValue(true);
-            } else {
-                for (int i : {1, 0})
-                    if (p.optFilter(i).Value()) optFilter(i).setValue(true);
-            }
-            break;
-        }
-        case S::OutputPatch:
-            lblStep(PageOf(S::OutputPatch))
-                .setCaption(p.optBeatDetect(1).Value()
-                                ? "Please specify what sound you want to hear at each beat."
-                                : "Please specify what instrument sound you want to hear when the "
-                                  "MIDI file "
-                                  "is played.");
-            Mirroring = true;
-            copyRows(p.cboMidiPatch, cboMidiPatch);
-            Mirroring = false;
-            lblMidiPatch.setCaption(p.lblMidiPatch.Caption());
-            break;
-        case S::MasterFile: {
-            const RecorderParts rec = recorder();
-            Mirroring = true;
-            txtMasterFile.setText(rec.txtMasterFile.Text());
-            Mirroring = false;
-            lblKey.setVisible(rec.lblKey.Visible());
-            lblKey1.setVisible(rec.lblKey1.Visible());
-            lblKey1.setCaption(rec.lblKey1.Caption());
-            lstChannels.Clear();
-            for (int i = 0; i < rec.lstChannels.ListCount(); ++i)
-                lstChannels.AddItem(rec.lstChannels.List(i));
-            break;
-        }
-        case S::Stereo:
-            for (int i : {0, 2, 3}) optStereo(i).setValue(p.optStereo(i).Value());
-            break;
-        default:
-            break;
+    lblStep(PageOf(S::OriginalInstrument)).setCaption(kInstrument);
+    Mirroring = true;
+    copyRows(p.cboMidiPatch, cboMidiPatch1);
+    Mirroring = false;
+    lblMidiPatch1.setCaption(p.lblMidiPatch.Caption());
+    cboFilter.Clear();
+    for (int i = 0; i < p.cboMidiPatch.ListCount(); ++i) cboFilter.AddItem(p.cboMidiPatch.List(i));
+    if (cboFilter.ListCount() > 0) {
+        int row = RowWithLeadingNumber(cboFilter, g.EnsPatch[0]);
+        cboFilter.setListIndex(row >= 0 ? row : 0);
     }
+    const std::string patch = cboMidiPatch1.Text();
+    const size_t dash = patch.find(" - ");
+    p.txtPatchMap.setText(dash == std::string::npos ? patch : patch.substr(dash + 3));
+    g.EnsActive[0] = 1;
+    for (size_t i = 1; i < g.EnsActive.size(); ++i) g.EnsActive[i] = 0;
+}
+
+void frmWizard::setUpEnsemble() {
+    const SettingsDialogParts p = editor();
+    txtPatchMap.setText(p.txtPatchMap.Text());
+    txtPatchMap.setToolTipText(p.txtPatchMap.ToolTipText());
+    lblPatchMap.setCaption(p.lblPatchMap.Caption());
+    cmdPatchMapBrowse.setToolTipText(p.cmdPatchMapBrowse.ToolTipText());
+    const bool drums = optFilter(3).Value();
+    fraStep(PageOf(S::Ensemble)).setTag(drums ? "Select Drum Kit" : "Select Ensemble");
+    lblStep(PageOf(S::Ensemble)).setCaption(drums ? kDrumKit : kEnsemble);
+    cmdDrumKitEdit.setVisible(drums);
+    cmdDrumKitEdit.setLeft(drums ? kEditShown : kEditHidden);
+    cmdPatchMapEdit.setVisible(!drums);
+    cmdPatchMapEdit.setLeft(drums ? kEditHidden : kEditShown);
+}
+
+void frmWizard::setUpTapping() {
+    const SettingsDialogParts p = editor();
+    txtTempo1.setText(p.txtTempo.Text());
+    SetTempoGauge();
+    chkTempoDetect.setValue(p.chkTempoDetect.Value());
+    chkTempoDetect.setEnabled(p.chkTempoDetect.Enabled());
+    cmdPlay.setEnabled(p.cmdPlay.Enabled());
+    cmdStop.setEnabled(p.cmdStop.Enabled());
+    cmdTempoTapper.setEnabled(p.cmdTempoTapper.Enabled());
+}
+
+void frmWizard::setUpResolution() {
+    const SettingsDialogParts p = editor();
+    Mirroring = true;
+    if (p.cboRes.ListIndex() >= 0) cboRes.setListIndex(p.cboRes.ListIndex());
+    Mirroring = false;
+}
+
+void frmWizard::setUpMidiFileName() {
+    Mirroring = true;
+    copyRows(editor().cboMidiFile, cboMidiFile);
+    Mirroring = false;
+}
+
+void frmWizard::setUpFinish() {
+    lblStep(PageOf(S::Finish)).setCaption(optWave(3).Value() ? kFinishLive : kFinishFile);
+}
+
+void frmWizard::setUpTransfer() {
+    wizard_windows::LoadCDWindow();
+    const CdWindowParts cd = cdWindow();
+    lblFileNameCD.setCaption(cd.lblFileName.Text());
+    StatusBarCD.setText(cd.StatusBar.Text());
+}
+
+void frmWizard::setUpTiming() {
+    editor().chkTempoDetect.setValue(1);
+    optSync(0).setValue(true);
+}
+
+void frmWizard::setUpWhatInstruments() {
+    const SettingsDialogParts p = editor();
+    optFilter(1).setCaption("I &know what instruments comprise the original audio");
+    optFilter(0).setCaption("I DO &NOT know what instruments comprise the original audio");
+    const bool playing = optWave(3).Value() || optWave(0).Value();
+    p.optFilter(playing ? 1 : 0).setValue(true);
+    if (p.optBeatDetect(1).Value()) {
+        optFilter(p.optFilter(0).Value() ? 2 : 3).setValue(true);
+    } else {
+        for (int i : {1, 0})
+            if (p.optFilter(i).Value()) optFilter(i).setValue(true);
+    }
+}
+
+void frmWizard::setUpOutputPatch() {
+    const SettingsDialogParts p = editor();
+    lblStep(PageOf(S::OutputPatch))
+        .setCaption(p.optBeatDetect(1).Value()
+                        ? "Please specify what sound you want to hear at each beat."
+                        : "Please specify what instrument sound you want to hear when the "
+                          "MIDI file "
+                          "is played.");
+    Mirroring = true;
+    copyRows(p.cboMidiPatch, cboMidiPatch);
+    Mirroring = false;
+    lblMidiPatch.setCaption(p.lblMidiPatch.Caption());
+}
+
+void frmWizard::setUpMasterFile() {
+    const RecorderParts rec = recorder();
+    Mirroring = true;
+    txtMasterFile.setText(rec.txtMasterFile.Text());
+    Mirroring = false;
+    lblKey.setVisible(rec.lblKey.Visible());
+    lblKey1.setVisible(rec.lblKey1.Visible());
+    lblKey1.setCaption(rec.lblKey1.Caption());
+    lstChannels.Clear();
+    for (int i = 0; i < rec.lstChannels.ListCount(); ++i)
+        lstChannels.AddItem(rec.lstChannels.List(i));
+}
+
+void frmWizard::setUpStereo() {
+    const SettingsDialogParts p = editor();
+    for (int i : {0, 2, 3}) optStereo(i).setValue(p.optStereo(i).Value());
 }
 
 }  // namespace velt::desk

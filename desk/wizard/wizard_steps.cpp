@@ -1,8 +1,8 @@
-// The wizard's navigation: the button row, showing a step, leaving it (CommitStep), the checks of
-// Next, Finish, Cancel and closing, and the hand-overs with the recorder and the CD window.
+// The wizard's navigation: the button row, showing a step, the checks of Next and the writes of
+// leaving a step (which wizard_step_table.cpp assigns to the steps), Finish, Cancel and closing,
+// and the hand-overs with the recorder and the CD window.
 #include <algorithm>
 #include <filesystem>
-#include <map>
 
 #include "desk/core/global.h"
 #include "desk/core/help_topics.h"
@@ -32,6 +32,11 @@ int selectedIndex(Array& options, int count) {
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool noAudio() {
+    const SettingsDialogParts p = editor();
+    return p.cboAudioFile.ListCount() == 0 || !G().AudioFileValid;
 }
 
 }  // namespace
@@ -111,84 +116,90 @@ void frmWizard::cmdNav_Click(int Index) {
     }
 }
 
-bool frmWizard::nextAllowed() {
-    Global& g = G();
-    const SettingsDialogParts p = editor();
-    auto noAudio = [&] { return p.cboAudioFile.ListCount() == 0 || !g.AudioFileValid; };
-    const WizardStep step = CurrentStep;
-    if (step == S::CdTransfer) {
-        if (startsWith(StatusBarCD.Text(), "Transferring")) {
-            ui::MessageBox("Please wait until CD track finishes transferring.", ui::Exclamation,
-                           kWizardTitle);
-            return false;
-        }
-        if (noAudio() && wizard_windows::CDTransferAvailable()) {
-            wizard_windows::StartCDTransfer();
-            return false;
-        }
-    }
-    if (step == S::RecordAudio) {
-        // The recorder stops and offers to save its take, staying loaded.
-        const RecorderParts rec = recorder();
-        int cancel = 1;
-        rec.Form_Unload(cancel);
-        cmdTest.setCaption(rec.cmdTest.Caption());
-        StatusBar.setText(rec.StatusBar.Text());
-        copyRecorderButtons();
-    }
-    if ((step == S::RecordAudio || step == S::AudioFile || step == S::CdTransfer) && noAudio()) {
-        ui::MessageBox("You must record or select a supported audio file before continuing.",
-                       ui::Exclamation, kWizardTitle);
+// ---- Next's checks
+
+bool frmWizard::audioChosen() {
+    if (!noAudio()) return true;
+    ui::MessageBox("You must record or select a supported audio file before continuing.",
+                   ui::Exclamation, kWizardTitle);
+    return false;
+}
+
+bool frmWizard::mayLeaveTransfer() {
+    if (startsWith(StatusBarCD.Text(), "Transferring")) {
+        ui::MessageBox("Please wait until CD track finishes transferring.", ui::Exclamation,
+                       kWizardTitle);
         return false;
     }
-    if (step == S::Ensemble && p.txtPatchMap.Text() == "Example - Piano and Organ") {
-        int answer = ui::MessageBox(
-            "You have selected the example ensemble, which means your original audio contains "
-            "piano and organ.  Is this correct?",
-            ui::YesNo + ui::Exclamation + ui::DefaultButton2, kWizardTitle);
-        if (answer != ui::Answer::Yes) {
-            ui::MessageBox(
-                "Click Browse to select an ensemble, or click Edit to create your own "
-                "ensemble.",
-                ui::Information, kWizardTitle);
-            return false;
+    if (noAudio() && wizard_windows::CDTransferAvailable()) {
+        wizard_windows::StartCDTransfer();
+        return false;
+    }
+    return audioChosen();
+}
+
+bool frmWizard::mayLeaveRecording() {
+    // The recorder stops and offers to save its take, staying loaded.
+    const RecorderParts rec = recorder();
+    int cancel = 1;
+    rec.Form_Unload(cancel);
+    cmdTest.setCaption(rec.cmdTest.Caption());
+    StatusBar.setText(rec.StatusBar.Text());
+    copyRecorderButtons();
+    return audioChosen();
+}
+
+bool frmWizard::mayLeaveAudioFile() {
+    return audioChosen();
+}
+
+bool frmWizard::mayLeaveEnsemble() {
+    if (editor().txtPatchMap.Text() != "Example - Piano and Organ") return true;
+    int answer = ui::MessageBox(
+        "You have selected the example ensemble, which means your original audio contains "
+        "piano and organ.  Is this correct?",
+        ui::YesNo + ui::Exclamation + ui::DefaultButton2, kWizardTitle);
+    if (answer == ui::Answer::Yes) return true;
+    ui::MessageBox(
+        "Click Browse to select an ensemble, or click Edit to create your own "
+        "ensemble.",
+        ui::Information, kWizardTitle);
+    return false;
+}
+
+bool frmWizard::mayLeaveTapping() {
+    if (cmdStop.Enabled()) cmdStop_Click();
+    if (chkTempoDetect.Enabled() || txtTempo1.Text() != "120") return true;
+    ui::MessageBox(
+        "Click the Play button to start playing the audio file, then tap "
+        "the Space Bar along with the beat of the music.",
+        ui::Exclamation, kWizardTitle);
+    return false;
+}
+
+bool frmWizard::mayLeaveMidiFileName() {
+    const SettingsDialogParts p = editor();
+    int existing = 0;
+    std::string name;
+    for (int i = 1; i <= p.cboMidiFile.ListCount(); ++i) {
+        std::error_code ec;
+        const std::string file = p.MidiFile(i);
+        if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
+            ++existing;
+            name = file;
         }
     }
-    if (step == S::TapTempo) {
-        if (cmdStop.Enabled()) cmdStop_Click();
-        if (!chkTempoDetect.Enabled() && txtTempo1.Text() == "120") {
-            ui::MessageBox(
-                "Click the Play button to start playing the audio file, then tap "
-                "the Space Bar along with the beat of the music.",
-                ui::Exclamation, kWizardTitle);
-            return false;
-        }
-    }
-    if (step == S::MidiFileName) {
-        int existing = 0;
-        std::string name;
-        for (int i = 1; i <= p.cboMidiFile.ListCount(); ++i) {
-            std::error_code ec;
-            const std::string file = p.MidiFile(i);
-            if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
-                ++existing;
-                name = file;
-            }
-        }
-        std::string question;
-        if (existing == 1)
-            question = "The file '" + name +
-                       "' already exists.  Do you want to replace existing "
-                       "file?";
-        if (existing > 1)
-            question = std::to_string(existing) +
-                       " of the MIDI files already exist.  Do you want to replace existing files?";
-        if (!question.empty() &&
-            ui::MessageBox(question, ui::YesNo + ui::Question + ui::DefaultButton2, "Converter") !=
-                ui::Answer::Yes)
-            return false;
-    }
-    return true;
+    std::string question;
+    if (existing == 1)
+        question = "The file '" + name +
+                   "' already exists.  Do you want to replace existing "
+                   "file?";
+    if (existing > 1)
+        question = std::to_string(existing) +
+                   " of the MIDI files already exist.  Do you want to replace existing files?";
+    return question.empty() ||
+           ui::MessageBox(question, ui::YesNo + ui::Question + ui::DefaultButton2, "Converter") ==
+               ui::Answer::Yes;
 }
 
 // ---- moving between steps
@@ -222,16 +233,6 @@ void frmWizard::runHandover(StepHandover handover) {
             editor().optStereo(0).setValue(true);
             break;
     }
-}
-
-void frmWizard::CommitStep() {
-    static const std::map<WizardStep, void (frmWizard::*)()> commits = {
-        {S::AudioSource, &frmWizard::commitSource},    {S::Metronome, &frmWizard::commitMetronome},
-        {S::InstrumentTypes, &frmWizard::commitTypes}, {S::TapTempo, &frmWizard::commitTapping},
-        {S::CdTransfer, &frmWizard::commitTransfer},   {S::TimingSetting, &frmWizard::commitTiming},
-    };
-    if (auto it = commits.find(CurrentStep); it != commits.end()) (this->*(it->second))();
-    parkPage(CurrentStep);
 }
 
 void frmWizard::commitSource() {

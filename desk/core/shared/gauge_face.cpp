@@ -1,7 +1,12 @@
 #include "desk/core/shared/gauge_face.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+
+#include "desk/core/shared/key_names.h"
+#include "desk/core/shared/tempo_range.h"
 
 namespace velt::desk {
 
@@ -25,6 +30,23 @@ void DrawGaugeFace(ui::PictureBox& dial) {
         dial.Line(x1, y1, x2, y2, kInk);
     }
     dial.Line(cx - 45, cy - 45, cx + 45, cy + 45, kHub, ui::PictureBox::FilledBox);
+}
+
+void PointNeedle(const ui::Control& dial, ui::Line& needle, NeedleTip tip, int value, int first,
+                 int last) {
+    const auto cx = static_cast<int16_t>(std::lround(dial.Left() + dial.Width() / 2));
+    const auto cy = static_cast<int16_t>(std::lround(dial.Top() + dial.Height() / 2));
+    const auto from = static_cast<int16_t>(first), to = static_cast<int16_t>(last);
+    const auto at = static_cast<int16_t>(std::clamp(value, first, last));
+    const int16_t x = ArcX(cx, to, from, at), y = ArcY(cy, to, from, at);
+    if (tip == NeedleTip::End1)
+        needle.setEnds(x, y, cx, cy);
+    else
+        needle.setEnds(cx, cy, x, y);
+}
+
+void PointTempoNeedle(const ui::Control& dial, ui::Line& needle, NeedleTip tip, int tempo) {
+    PointNeedle(dial, needle, tip, tempo, kSlowestTempo, kFastestGaugeTempo);
 }
 
 }  // namespace velt::desk

@@ -57,4 +57,12 @@ inline void click(QWidget* widget) {
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// A box erased as a user does it: Tab to it in its active window, all its text selected and
+// Backspace, then Tab away. False when a key found no focus or the focus stayed in the box.
+inline bool eraseByKeys(ui::Form& f, const ui::Control& box) {
+    activate(f);
+    return tabTo(f, box) && press(Qt::Key_A, Qt::ControlModifier) && press(Qt::Key_Backspace) &&
+           press(Qt::Key_Tab) && f.ActiveControl() != &box;
+}
+
 }  // namespace velt::desk::test_keys

@@ -32,7 +32,7 @@ TEST_F(TypedByKeys, RecorderTempoAndBeats) {
         {&f.txtTempo, "\b\b1\b45", "45", ui::Key::Tab, "45", 45},
         {&f.txtTempo, "3", "3", ui::Key::Tab, "5", 5},
         {&f.txtTempo, "2000", "2000", ui::Key::Enter, "1080", 1080},
-        {&f.txtTempo, "\b", "", ui::Key::Tab, "5", 5},  // an empty box reads 0: the lowest tempo
+        {&f.txtTempo, "\b", "", ui::Key::Tab, "1080", 1080},  // erased: the tempo it holds
         {&f.txtTempo, "9x6.5", "96.5", ui::Key::Tab, "96.5", 96.5f},
         {&f.txtTimeNum, "12", "12", ui::Key::Tab, "12", 96.5f},
         {&f.txtTimeNum, "0", "0", ui::Key::Tab, "1", 96.5f},
@@ -75,6 +75,23 @@ TEST_F(TypedByKeys, RecorderTempoAndBeats) {
     ASSERT_TRUE(u.click(f.cmdKeep));
     EXPECT_FLOAT_EQ(editor->settings.tempo, 144);
     EXPECT_EQ(editor->settings.timeNum, "3");
+}
+
+// An erased box asks for no tempo: it shows the tempo the recorder holds, which stays, fraction
+// and all, and so does the needle.
+TEST_F(TypedByKeys, AnErasedTempoBoxKeepsTheTempo) {
+    editor->settings = {.tempo = 87.5f, .timeNum = "4"};
+    frmRecord& f = shownRecorder();
+    ASSERT_TRUE(ui.user().click(f.cmdMetronome));
+    ASSERT_EQ(f.txtTempo.Text(), "88");
+    const ui::Line::Ends needle = f.gauTempoLine.ends();
+    ASSERT_TRUE(test_keys::eraseByKeys(f, f.txtTempo));
+    EXPECT_EQ(f.txtTempo.Text(), "88");
+    EXPECT_FLOAT_EQ(f.RecordTempo, 87.5f);
+    EXPECT_EQ(f.gauTempoLine.X2(), needle.x2);
+    EXPECT_EQ(f.gauTempoLine.Y2(), needle.y2);
+    ASSERT_TRUE(ui.user().click(f.cmdKeep));
+    EXPECT_FLOAT_EQ(editor->settings.tempo, 87.5f);
 }
 
 // Tab reaches the button bar; Space records, Enter stops, Space plays the take back.

@@ -2,6 +2,7 @@
 // typed (120 passes "1" and "12"), the box is checked when it is left by Tab, Enter or a click
 // on Apply, and Apply writes exactly what was typed.
 #include "settings_fixture.h"
+#include "window_user.h"
 
 namespace velt::desk {
 namespace {
@@ -82,6 +83,24 @@ TEST_F(TypedByKeys, SettingsTempoAndSpeed) {
     EXPECT_EQ(f.txtSpeed.Text(), "95%");
     EXPECT_FLOAT_EQ(G().Tempo, 125);
     EXPECT_EQ(G().Speed, 95);
+}
+
+// An erased tempo box asks for no tempo: it gets back the text it showed, and the tempo it held
+// stays, fraction and all, up to Apply; so does the needle.
+TEST_F(TypedByKeys, AnErasedTempoBoxKeepsTheTempo) {
+    G().Tempo = 87.5f;
+    frmProperties& f = dialog();
+    f.Show();
+    ASSERT_TRUE(ui.user().selectTab(f.tabProperties, kTimingTab));
+    ASSERT_EQ(f.txtTempo.Text(), "88");
+    const ui::Line::Ends needle = f.gauTempoLine.ends();
+    ASSERT_TRUE(test_keys::eraseByKeys(f, f.txtTempo));
+    EXPECT_EQ(f.txtTempo.Text(), "88");
+    EXPECT_FLOAT_EQ(f.WorkTempo, 87.5f);
+    EXPECT_EQ(f.gauTempoLine.X1(), needle.x1);
+    EXPECT_EQ(f.gauTempoLine.Y1(), needle.y1);
+    ASSERT_TRUE(ui.user().click(f.cmdApply));
+    EXPECT_FLOAT_EQ(G().Tempo, 87.5f);
 }
 
 }  // namespace

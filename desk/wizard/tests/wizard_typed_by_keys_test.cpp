@@ -34,7 +34,7 @@ TEST_F(TypedByKeys, WizardMetronomePage) {
         {"120", "120", ui::Key::Tab, "120", 120}, {"100", "100", ui::Key::Tab, "100", 100},
         {"40", "40", ui::Key::Tab, "40", 40},     {"\b\b1\b45", "45", ui::Key::Tab, "45", 45},
         {"3", "3", ui::Key::Tab, "5", 5},         {"2000", "2000", ui::Key::Tab, "1080", 1080},
-        {"\b", "", ui::Key::Tab, "5", 5},         {"9x6", "96", ui::Key::ShiftTab, "96", 96},
+        {"\b", "", ui::Key::Tab, "1080", 1080},   {"9x6", "96", ui::Key::ShiftTab, "96", 96},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -76,6 +76,30 @@ TEST_F(TypedByKeys, WizardMetronomePage) {
     EXPECT_EQ(w.CurrentStep, WizardStep::RecordAudio);
     EXPECT_EQ(editor().txtTempo.Text(), "144");
     EXPECT_EQ(editor().txtTimeNum.Text(), "3");
+}
+
+// An erased metronome tempo asks for no tempo: the page and the recorder behind it show the
+// tempo they hold, which stays, and so does the needle.
+TEST_F(TypedByKeys, WizardErasedMetronomeTempo) {
+    frmWizard& w = wizard();
+    w.Show();
+    ui::test::User u = ui.user();
+    ASSERT_TRUE(u.click(w.optWave(0)));
+    ASSERT_TRUE(u.click(w.cmdNav(3)));
+    ASSERT_EQ(w.CurrentStep, WizardStep::Metronome);
+    frmRecord& rec = ui::forms::get<frmRecord>();
+    ASSERT_TRUE(u.type(w.txtTempo, "96"));
+    u.key(w.txtTempo, ui::Key::Tab);
+    ASSERT_FLOAT_EQ(rec.RecordTempo, 96);
+    const ui::Line::Ends needle = w.gauTempoLine.ends();
+
+    ASSERT_TRUE(test_keys::eraseByKeys(w, w.txtTempo));
+    EXPECT_EQ(w.txtTempo.Text(), "96");
+    EXPECT_EQ(rec.txtTempo.Text(), "96");
+    EXPECT_FLOAT_EQ(rec.RecordTempo, 96);
+    EXPECT_FLOAT_EQ(w.WizardTempo, 96);
+    EXPECT_EQ(w.gauTempoLine.X1(), needle.x1);
+    EXPECT_EQ(w.gauTempoLine.Y1(), needle.y1);
 }
 
 TEST_F(TypedByKeys, WizardTappingPage) {
