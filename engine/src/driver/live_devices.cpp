@@ -1,5 +1,6 @@
 #include "driver/live_devices.h"
 
+#include "driver/analysis_steps.h"
 #include "driver/midi_output.h"
 #include "driver/run_state.h"
 #include "midi_events.h"
@@ -26,7 +27,8 @@ LivePart LivePartOf(const RunState& state) {
 }
 
 LiveFrameLayout LiveFrameLayoutOf(const RunState& state) {
-    return {state.geo().blockLength, state.geo().filterInUse};
+    const Geometry& g = state.geo();
+    return {g.blockLength, g.liveRun ? FileRunHop(state) : 0};
 }
 
 int OpenLiveInput(int device) {
@@ -56,6 +58,11 @@ void WaitForLiveAudio(int64_t samples) {
 int ReadLiveSamples() {
     RunState& state = run();
     return ReadLiveSamples(state.live, state.params.liveFrame, state.analysis.samples);
+}
+
+int ReadLiveSamplesAt(int64_t end) {
+    RunState& state = run();
+    return ReadLiveFrameAt(state.live, state.params.liveFrame, end, state.analysis.samples);
 }
 
 }  // namespace velt::engine

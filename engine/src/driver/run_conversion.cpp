@@ -23,6 +23,7 @@ namespace velt::engine {
 namespace {
 
 constexpr int kEndOfBeats = 0xFFFF;  // tempo file word: no more beat lengths, keep the nominal hop
+constexpr double kLiveCatchUpSamples = 44100;  // a live run this far behind skips frames
 
 int64_t wholeSeconds() {
     return int64_t(std::time(nullptr));
@@ -271,20 +272,45 @@ void runBlockLoop() {
     }
 }
 
+// Analyses the live frame that ends before captured sample `end`.
+void analyseLiveFrame(RunState& state, int64_t end) {
+    state.analysis.slot = 0;
+    const int peak = ReadLiveBlock(end);
+    state.loop.peaks[0] = peak;
+    ScaleLiveBlock(peak);
+    classifyBlock(state, peak);
+    flushRing(state, 0);
+}
+
 void runLiveLoop() {
     RunState& state = run();
     StatusCadence cadence(wholeSeconds());
+    const Geometry& g = state.geo();
+    // The frames analysed are those of a file run of the captured audio: its blocks, one hop
+    // apart. So the compressor, the levels and onsets the note tracker gets and the frames it
+    // counts follow the audio as a file run's do; a frame of the newest samples every 10 ms
+    // sampled a note's attack more densely, counted its lengths in other frames, and gave
+    // passing partials the levels that start notes.
+    const double hop = state.params.liveFrame.hop;
+    double frameStart = 0;  // where the next frame's block starts, in captured samples
+    int64_t heard = 0;      // samples captured, and once capture has ended the silence since
     for (;;) {
-        // A frame only after 10 ms of new audio: frames keep the audio's pace (the minimum note
-        // length counts frames, and a window straddling two notes must not be decided again and
-        // again), and the loop sleeps meanwhile instead of spinning.
+        // The newest samples after 10 ms of new audio: the loop sleeps meanwhile instead of
+        // spinning, and the input level is reported.
         WaitForLiveAudio(kLiveFrameSamples);
-        state.analysis.slot = 0;
-        const int peak = ReadLiveBlock();
-        state.loop.peaks[0] = peak;
-        state.status.value = float(peak);
-        classifyBlock(state, peak);
-        flushRing(state, 0);
+        const int64_t before = state.live.lastEnd;
+        state.status.value = float(ReadLiveSamples());
+        heard = state.live.lastEnd > before ? state.live.lastEnd : heard + kLiveFrameSamples;
+        // A run that fell behind by more than a second (a starved process) goes on from the
+        // newest frame instead of catching up on every one.
+        if (double(heard) - (frameStart + g.blockLength) > kLiveCatchUpSamples && hop > 0)
+            frameStart += std::floor((double(heard) - g.blockLength - frameStart) / hop) * hop;
+        for (;;) {
+            const int64_t end = int64_t(roundHalfUp(frameStart)) + g.blockLength;
+            if (end > heard) break;
+            analyseLiveFrame(state, end);
+            frameStart += hop > 0 ? hop : double(kLiveFrameSamples);
+        }
         if (cadence.afterBlock(wholeSeconds())) WriteStatus();
         PollCommandFile();
     }
