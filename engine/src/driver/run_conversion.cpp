@@ -5,6 +5,7 @@
 #include <ctime>
 #include <new>
 
+#include "audio/wave_header.h"
 #include "driver/analysis_steps.h"
 #include "driver/audio_input.h"
 #include "driver/command_file.h"
@@ -24,6 +25,10 @@ namespace {
 
 constexpr int kEndOfBeats = 0xFFFF;  // tempo file word: no more beat lengths, keep the nominal hop
 constexpr double kLiveCatchUpSamples = 44100;  // a live run this far behind skips frames
+// A file run of a canonical WAV file (a 44-byte header, the "data" tag at byte 36) reads from
+// kFirstSampleAfterDataTag bytes after the tag; the live grid starts as far into the capture
+// (16-bit mono), so that its frames are those of a file run of the recorded input.
+constexpr double kLiveGridStart = double(36 + kFirstSampleAfterDataTag - 44) / 2;
 
 int64_t wholeSeconds() {
     return int64_t(std::time(nullptr));
@@ -292,8 +297,8 @@ void runLiveLoop() {
     // sampled a note's attack more densely, counted its lengths in other frames, and gave
     // passing partials the levels that start notes.
     const double hop = state.params.liveFrame.hop;
-    double frameStart = 0;  // where the next frame's block starts, in captured samples
-    int64_t heard = 0;      // samples captured, and once capture has ended the silence since
+    double frameStart = kLiveGridStart;  // where the next frame's block starts, in samples
+    int64_t heard = 0;  // samples captured, and once capture has ended the silence since
     for (;;) {
         // The newest samples after 10 ms of new audio: the loop sleeps meanwhile instead of
         // spinning, and the input level is reported.
