@@ -1,6 +1,7 @@
 #include "desk/instruments/frm_drum.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "desk/core/global.h"
@@ -95,6 +96,15 @@ void frmDrum::design() {
     cmdApply.setCaption("&Apply");
     cmdHelp.Move(10860, 6060, 1275, 375);
     cmdHelp.setCaption("&Help");
+
+    // Tab goes down each column of boxes, in key order, then along the rows below the grid.
+    int tabIndex = 0;
+    fraDrums.setTabIndex(tabIndex++);
+    for (int i = 0; i < kNotes; ++i) chkDrum(i).setTabIndex(tabIndex++);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &lblDrumKit, &txtDrumKit, &cmdLoad, &cmdSaveAs, &chkAutoName, &lblPitchMode,
+             &txtPitchMode, &spnPitchMode, &cmdOK, &cmdCancel, &cmdApply, &cmdHelp, &cdlFile})
+        c->setTabIndex(tabIndex++);
 }
 
 void frmDrum::Form_Load() {

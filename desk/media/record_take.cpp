@@ -1,12 +1,9 @@
 // The take: Record, Stop, Play and Save of the recording window, and its elapsed-time clock.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 #include "desk/core/global.h"
@@ -16,6 +13,7 @@
 #include "desk/core/shared/wave_save_dialog.h"
 #include "desk/media/frm_record.h"
 #include "platform/clock/mm_time.h"
+#include "platform/file_replace/file_replace.h"
 #include "platform/mci/mci.h"
 
 namespace velt::desk {
@@ -31,44 +29,29 @@ std::string inQuotes(const std::string& path) {
     return G().Quote + path + G().Quote;
 }
 
-// A file descriptor closed when it goes.
-struct OpenFile {
-    explicit OpenFile(int descriptor) : fd(descriptor) {}
-    ~OpenFile() {
-        if (fd >= 0) ::close(fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd;
-};
-
-// Copies `from` into the new file `to` (which must not exist yet). On failure `why` is the
-// system's own reason ("No space left on device"), which the library's copy turns into
-// "Input/output error" when a disk fills up during the copy.
-bool copyNewFile(const fs::path& from, const fs::path& to, std::string& why) {
-    auto failed = [&why](int error) {
-        why = std::strerror(error);
+// Copies `from` into the replacement of the target. On failure `why` is the system's own reason
+// ("No space left on device"), which the library's copy turns into "Input/output error" when a
+// disk fills up during the copy.
+bool copyInto(const fs::path& from, platform::file_replace::FileReplacement& to, std::string& why) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) {
+        why = std::strerror(errno);
         return false;
-    };
-    OpenFile in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0) return failed(errno);
-    OpenFile out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (out.fd < 0) return failed(errno);
+    }
     std::vector<char> block(1 << 16);
-    for (;;) {
-        const ssize_t got = ::read(in.fd, block.data(), block.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return failed(errno);
-        if (got == 0) break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out.fd, block.data() + done, size_t(got - done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) return failed(put < 0 ? errno : ENOSPC);
-            done += put;
+    while (in) {
+        in.read(block.data(), std::streamsize(block.size()));
+        const std::streamsize got = in.gcount();
+        if (got > 0 && !to.write({block.data(), size_t(got)})) {
+            why = std::strerror(to.error());
+            return false;
         }
     }
-    const int descriptor = std::exchange(out.fd, -1);
-    return ::close(descriptor) == 0 || failed(errno);
+    if (in.bad()) {
+        why = std::strerror(EIO);
+        return false;
+    }
+    return true;
 }
 
 // A failure's text with the system's reason ("No space left on device"), when there is one, on
@@ -322,8 +305,9 @@ void frmRecord::cmdSave_Click() {
     g.RecordingSaved = true;
 }
 
-// Copies the take to a temporary name in the target's folder and renames it over the target, so
-// the old file stays until the new one is complete. Failures are shown and keep the take.
+// Copies the take beside the target and renames it over the target (the shared step that replaces
+// a user's file), so the old file stays until the new one is complete; a read-only file is
+// refused, a link followed, the mode and owner kept. Failures are shown and keep the take.
 bool frmRecord::saveTake(const std::string& target) {
     auto fail = [&](const std::string& why) {
         ShowMessage(withReason("Unable to save the recording as " + target + ".", why),
@@ -336,24 +320,10 @@ bool frmRecord::saveTake(const std::string& target) {
         return fail("The recording cannot be saved over its own working file.");
     if (fs::exists(target, ec) && !fs::is_regular_file(target, ec))
         return fail("The name belongs to something that is not a file.");
-    const fs::path destination(target);
-    std::string partName("~");
-    partName.append(destination.filename().string()).append(".part");
-    const fs::path temporary = destination.parent_path() / partName;
-    if (fs::exists(fs::symlink_status(temporary, ec)))
-        return fail("A file named " + temporary.filename().string() + " is in the way.");
-    if (std::string why; !copyNewFile(takePath_, temporary, why)) {
-        std::error_code ignored;
-        if (fs::is_regular_file(fs::symlink_status(temporary, ignored)))
-            fs::remove(temporary, ignored);
-        return fail(why);
-    }
-    fs::rename(temporary, destination, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        fs::remove(temporary, ec);
-        return fail(why);
-    }
+    platform::file_replace::FileReplacement copy;
+    if (!copy.begin(target)) return fail(std::strerror(copy.error()));
+    if (std::string why; !copyInto(takePath_, copy, why)) return fail(why);
+    if (!copy.commit()) return fail(std::strerror(copy.error()));
     return true;
 }
 

@@ -194,7 +194,16 @@ void appendReading(const std::vector<Control*>& all, const Control* container, i
             kids.push_back(c);
         }
     }
-    sortByReading(kids);
+    // Hidden controls take no part in the lines: a hidden row beside a shown one would pull the
+    // shown one's neighbours onto its own line. They are never stops, so they go last.
+    auto hidden = std::stable_partition(kids.begin(), kids.end(),
+                                        [](const Control* c) { return c->Visible(); });
+    std::vector<Control*> shown(kids.begin(), hidden);
+    std::vector<Control*> unseen(hidden, kids.end());
+    sortByReading(shown);
+    sortByReading(unseen);
+    kids = shown;
+    kids.insert(kids.end(), unseen.begin(), unseen.end());
     for (Control* c : kids) {
         out.push_back(c);
         if (!c->isContainer()) continue;

@@ -110,7 +110,8 @@ class Form {
     Control* nextTabStop(Control* from, bool backwards) const;
     // Every control in tab order: by TabIndex when the form sets any (ties in the order the
     // controls were declared), otherwise the layout's reading order: lines from top to bottom,
-    // each from left to right, a container's contents at the container's place.
+    // each from left to right, a container's contents at the container's place; hidden controls
+    // make no line and come after the shown ones of their container.
     std::vector<Control*> tabOrder() const;
     // Some part of the control lies inside its containers and the window's client area. Tab
     // passes over a control beyond the edge (the recorder's folded metronome panel).

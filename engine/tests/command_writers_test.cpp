@@ -257,5 +257,90 @@ TEST(CommandsWrittenInPlace, LiveRunsObeyEveryCommand) {
     RecordProperty("runs whose writer was held up too long", heldUp.load());
 }
 
+// A file run held between polls: it runs until its status line changes (it has read a block and
+// polled the command file since), then stops again.
+bool runABit(EngineProcess& engine, const fs::path& status) {
+    const std::string before = velt::test::readFile(status);
+    kill(engine.pid(), SIGCONT);
+    const auto limit = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < limit && engine.running()) {
+        if (velt::test::readFile(status) != before) break;
+        std::this_thread::sleep_for(1ms);
+    }
+    kill(engine.pid(), SIGSTOP);
+    return engine.running();
+}
+
+// A folder at the command path for two seconds, then removed, then `printf 1 > cmd`: the run is
+// cancelled, in a file run (held between polls, so that it outlasts the folder) and in a live
+// run. A folder made under the name the engine takes its commands under, as soon as the engine's
+// id is known: the command is obeyed all the same.
+TEST(CommandsWrittenInPlace, AFolderBlocksNoCommand) {
+    velt::test::TempDir dir;
+    const fs::path wav = makeWav(dir / "sine_120s.wav", 44100, 16, 1, "120 sine 440 gain -3");
+    const fs::path liveWav = makeWav(dir / "sine_1s.wav", 44100, 16, 1, "1 sine 440 gain -3");
+    const fs::path command = dir / "command.txt", status = dir / "status.txt";
+    auto takenName = [&](const EngineProcess& engine) {
+        return fs::path(command.string() + ".taken" + std::to_string(engine.pid()));
+    };
+    auto expectCancelled = [&](EngineProcess& engine) {
+        ASSERT_TRUE(engine.waitForEnd(120s)) << "the run did not end";
+        EXPECT_EQ(statusValue(velt::test::readFile(status)), "-1.000");
+        EXPECT_FALSE(fs::exists(command));
+    };
+    for (const bool inTheWay : {true, false}) {
+        SCOPED_TRACE(inTheWay ? "a folder at the command path" : "a folder under the taken name");
+        {
+            SCOPED_TRACE("file run");
+            fs::remove(status);
+            const fs::path project =
+                writeProject(dir / "p.vpr", timedProject(wav, dir / "out.mid"));
+            EngineProcess engine(project, status, command);
+            ASSERT_TRUE(engine.started());
+            if (!inTheWay) fs::create_directory(takenName(engine));
+            waitForBlockLoop(engine, status);
+            kill(engine.pid(), SIGSTOP);
+            if (inTheWay) {
+                fs::create_directory(command);
+                ASSERT_TRUE(runABit(engine, status));  // the folder seen
+                std::this_thread::sleep_for(2s);
+                ASSERT_TRUE(runABit(engine, status));  // seen again, a second later
+                EXPECT_TRUE(fs::is_directory(command)) << "left where it is";
+                fs::remove(command);
+            }
+            ASSERT_TRUE(printfCommand(command, "1"));
+            kill(engine.pid(), SIGCONT);
+            expectCancelled(engine);
+            if (!inTheWay) {
+                EXPECT_TRUE(fs::is_directory(takenName(engine)));
+            }
+            fs::remove(takenName(engine));
+        }
+        {
+            SCOPED_TRACE("live run");
+            fs::remove(status);
+            const fs::path project = writeProject(
+                dir / "live.vpr", "[audio]\nAudioFile=\n[pitch]\nKeyMin=48\nKeyMax=84\n");
+            LiveEngine engine(liveWav, dir / "midi.log", project, status, command,
+                              LivePace::WallClock);
+            ASSERT_TRUE(engine.started());
+            if (!inTheWay) fs::create_directory(takenName(engine));
+            waitForBlockLoop(engine, status);
+            if (inTheWay) {
+                fs::create_directory(command);
+                std::this_thread::sleep_for(2s);
+                EXPECT_TRUE(fs::is_directory(command)) << "left where it is";
+                fs::remove(command);
+            }
+            ASSERT_TRUE(printfCommand(command, "1"));
+            expectCancelled(engine);
+            if (!inTheWay) {
+                EXPECT_TRUE(fs::is_directory(takenName(engine)));
+            }
+            fs::remove(takenName(engine));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velt::engine::test

@@ -63,6 +63,7 @@ class EngineProcess {
         }
     }
     bool started() const { return started_; }
+    pid_t pid() const { return pid_; }
     bool running() {
         if (!started_ || ended_) return false;
         int status = 0;

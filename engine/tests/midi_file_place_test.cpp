@@ -23,6 +23,7 @@
 #include "midicsv_reader.h"
 #include "platform/process/process.h"
 #include "platform/process/process_list.h"
+#include "requirements.h"
 
 namespace velt::engine::test {
 namespace {
@@ -387,6 +388,32 @@ TEST_F(MidiFilePlace, AFileTheUserMayNotWriteIsNeverReplaced) {
     EXPECT_EQ(statusValue(velt::test::readFile(userStatus)), "-3.006");
     EXPECT_EQ(velt::test::readFile(real), earlier);
     EXPECT_TRUE(workFiles(real).empty());
+}
+
+// A result replaced by a run of root's (a conversion started by an administrator, a service)
+// stays its user's: the owner, group and mode it had, also through a link, so that the user's
+// next conversion of the same project may replace it again.
+TEST_F(MidiFilePlace, AReplacedFileKeepsItsOwnerGroupAndMode) {
+    if (geteuid() != 0) VELT_SKIP_BECAUSE("only root may give a file to another user");
+    constexpr uid_t kOwner = 4321;
+    constexpr gid_t kGroup = 8765;
+    const fs::path real = dir / "real.mid", link = dir / "link.mid";
+    fs::create_symlink(real, link);
+    for (const fs::path& target : {real, link}) {
+        SCOPED_TRACE(target.filename().string());
+        velt::test::writeFile(real, earlier);
+        ASSERT_EQ(chown(real.c_str(), kOwner, kGroup), 0);
+        ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+        EXPECT_EQ(statusValue(convert(shortWav, target).status), "100000.000");
+        expectCompleteMidi(real);
+        struct stat info {};
+        ASSERT_EQ(stat(real.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kOwner);
+        EXPECT_EQ(info.st_gid, kGroup);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_TRUE(workFiles(real).empty());
+    }
 }
 
 TEST_F(MidiFilePlace, AMidiFileThatIsNotARegularFileIsRefusedAndLeftAlone) {

@@ -251,6 +251,49 @@ TEST(CommandFile, TakesAWholeCommandAndLeavesTheRestForItsWriter) {
     fs::remove(path);
 }
 
+// A folder at the command path holds no command: it stays where it is, untouched, and the
+// commands written after it has gone are taken. A folder under the private name the file is taken
+// under blocks nothing either.
+TEST(CommandFile, AFolderBlocksNoCommand) {
+    velt::test::TempDir dir;
+    const fs::path path = dir / "cmd.txt";
+    CommandFile file(path.string());
+    const auto t0 = CommandFile::Clock::now();
+    ASSERT_TRUE(fs::create_directory(path));
+    velt::test::writeFile(path / "inside", "kept");
+    for (int second = 0; second < 3; ++second) {
+        EXPECT_FALSE(TakeCommand(file, true, t0 + second * kNoCommandWait));
+    }
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(velt::test::readFile(path / "inside"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    fs::remove_all(path);
+    velt::test::runCommand("printf 1 > " + velt::test::shellQuote(path.string()));
+    auto command = TakeCommand(file, true, t0 + 4 * kNoCommandWait);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->code, 1);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    const fs::path taken = path.string() + ".taken" + std::to_string(getpid());
+    ASSERT_TRUE(fs::create_directory(taken));
+    for (const char* text : {"1", "2", "3 40\n"}) {
+        SCOPED_TRACE(text);
+        velt::test::writeFile(path, text);
+        command = TakeCommand(file, true, t0 + 5 * kNoCommandWait);
+        ASSERT_TRUE(command);
+        EXPECT_EQ(command->code, text[0] - '0');
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_TRUE(fs::is_directory(taken));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
+    // A file without a command goes after its second as before.
+    velt::test::writeFile(path, "");
+    EXPECT_FALSE(TakeCommand(file, true, t0 + 6 * kNoCommandWait));
+    EXPECT_FALSE(TakeCommand(file, true, t0 + 7 * kNoCommandWait));
+    EXPECT_FALSE(fs::exists(path));
+    fs::remove(taken);
+}
+
 TEST(KeyDetection, EdgeCasesAndClearKeys) {
     std::array<int64_t, 12> silence{};
     EXPECT_EQ(DetectKey(silence, 0).keySignature, 0);

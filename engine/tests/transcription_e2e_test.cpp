@@ -270,3 +270,68 @@ TEST_F(Transcribe, TheFinishTailEndsNotesWithoutStrayTempos) {
 }
 
 }  // namespace
+
+namespace {
+
+// Eight-bit audio (unsigned samples, silence at 128) gives the notes of its 16-bit copy, the same
+// samples widened: also a note near the end, whose last blocks reach past the data. Renders
+// whose last note starts about a third of a second before the end, made 8-bit by sox without
+// dither; polyphonic and single line.
+TEST_F(Transcribe, EightBitAudioGivesTheNotesOfItsSixteenBitCopy) {
+    using velt::test::ScoreNote;
+    auto melody = [](const std::vector<int>& keys, double step) {
+        std::vector<ScoreNote> notes;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            notes.push_back({0.2 + double(i) * step, step * 0.85, keys[i], 96});
+        }
+        return notes;
+    };
+    std::vector<ScoreNote> chords = melody({60, 64, 67, 72, 71, 67, 65, 64}, 0.37);
+    for (const ScoreNote& n : melody({48, 43, 45, 41}, 0.74)) {
+        chords.push_back({n.onset, n.duration * 0.9, n.key, 80});
+    }
+    struct Case {
+        const char* name;
+        std::vector<ScoreNote> score;
+        int program;
+        const char* keys;  // project keys
+    };
+    const Case cases[] = {
+        {"piano melody, polyphonic", melody({60, 62, 64, 65, 67, 69, 71, 72}, 0.37), 0, ""},
+        {"piano melody, single line", melody({60, 62, 64, 65, 67, 69, 71, 72}, 0.37), 0,
+         "[pitch]\nPitchMode=1\n"},
+        {"piano with a bass, polyphonic", chords, 0, ""},
+        {"clarinet, single line", melody({55, 57, 59, 60, 62, 64, 62, 60}, 0.37), 71,
+         "[pitch]\nPitchMode=1\n"},
+        {"flute, polyphonic", melody({72, 74, 76, 77, 79, 77, 76, 74}, 0.37), 73, ""},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stem = "render" + std::to_string(index++);
+        const fs::path rendered = dir / (stem + ".wav");
+        ASSERT_TRUE(velt::test::renderScore(c.score, dir.path(), rendered, 44100, c.program));
+        // Cut a third of a second after the last note's start.
+        const double end = c.score.back().onset + 0.34;
+        const fs::path wav8 = dir / (stem + "_8bit.wav"), wav16 = dir / (stem + "_16bit.wav");
+        for (const std::string& cmd :
+             {"sox " + shellQuote(rendered.string()) + " -b 8 -D " + shellQuote(wav8.string()) +
+                  " trim 0 " + std::to_string(end),
+              "sox " + shellQuote(wav8.string()) + " -b 16 " + shellQuote(wav16.string())}) {
+            const auto result = velt::test::runCommand(cmd + " 2>&1");
+            ASSERT_EQ(result.exitCode, 0) << cmd << "\n" << result.output;
+        }
+        auto keysOf = [&](const fs::path& wav) {
+            const Transcription t = transcribe(wav, c.keys);
+            EXPECT_EQ(statusField(t.status, 1), "100000.000") << t.status;
+            std::vector<int> keys;
+            for (const ScoreNote& n : velt::test::scoreNotes(t.midi, false)) keys.push_back(n.key);
+            return keys;
+        };
+        const std::vector<int> wide = keysOf(wav16);
+        EXPECT_FALSE(wide.empty());
+        EXPECT_EQ(keysOf(wav8), wide);
+    }
+}
+
+}  // namespace

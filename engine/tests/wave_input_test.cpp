@@ -452,6 +452,42 @@ TEST_F(BlockReading, EdgesOfTheDataReadAsSilence) {
     for (int i = 1; i <= kBlockLength; ++i) ASSERT_EQ(samples[size_t(i)], 0);
 }
 
+// In an 8-bit file (unsigned samples, silence at 128) what lies before and past the data reads as
+// silence too, not as full negative scale.
+TEST(BlockReadingEightBit, EdgesOfTheDataReadAsSilence) {
+    velt::test::TempDir dir;
+    const fs::path wav = makeWav(dir / "sine_8bit.wav", 44100, 8, 1, "0.5 sine 440 gain -6");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{std::fopen(wav.c_str(), "rb"),
+                                                         &std::fclose};
+    ASSERT_TRUE(file);
+    const WaveHeader header = ReadWaveFileHeader(file.get());
+    constexpr int kFrames = 1024;
+    BlockLayout layout;
+    layout.dataOffset = header.dataOffset;
+    layout.endOfData = header.endOfData;
+    layout.blockLength = kFrames;
+    layout.blockBytes = kFrames;
+    layout.format = {1, 8, 50};
+    std::vector<unsigned char> buffer;
+    std::vector<int> samples(kFrames + 1);
+    struct Case {
+        const char* name;
+        int64_t position;
+        int silentFrom, silentTo;  // 1-based frames that must read 0
+    };
+    const Case cases[] = {
+        {"before the data", layout.dataOffset - 100, 1, 100},
+        {"straddling the end", layout.endOfData - 100, 101, kFrames},
+        {"past the end", layout.endOfData + 8, 1, kFrames},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int peak = ReadFileBlock(file.get(), layout, c.position, buffer, samples);
+        for (int i = c.silentFrom; i <= c.silentTo; ++i) ASSERT_EQ(samples[size_t(i)], 0) << i;
+        EXPECT_LE(peak, 16384 + 256) << "a -6 dB sine at most";
+    }
+}
+
 // A block above the threshold is scaled by the normaliser, or by the compressor's gain (which
 // takes the block's peak into its history); a block at the threshold stays as read.
 TEST_F(BlockReading, ScalingAboveTheThresholdOnly) {

@@ -1,11 +1,10 @@
 #include "platform/profile/profile.h"
 
-#include <unistd.h>
-
 #include <climits>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "platform/file_replace/file_replace.h"
 
 namespace velt::platform::profile {
 
@@ -89,26 +88,8 @@ std::string IniText::text() const {
 }
 
 bool IniText::save(const std::filesystem::path& file) const {
-    std::filesystem::path temp = file;
-    temp += ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text();
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    int error = 0;
+    return file_replace::ReplaceFileContent(file, text(), error);
 }
 
 std::optional<size_t> IniText::findSection(const std::string& section) const {

@@ -20,8 +20,9 @@ class IniText {
 
     // Loads a file; a missing or unreadable file gives an empty text (and false).
     bool load(const std::filesystem::path& file);
-    // Writes the whole text (LF line ends) through a temporary file and a rename, so a failed
-    // write never leaves a half-written profile behind.
+    // Writes the whole text (LF line ends) by the shared step that replaces a user's file
+    // (platform/file_replace): a failed write never leaves a half-written profile behind, a file
+    // the user may not write is refused, a link is followed, the mode and owner stay.
     bool save(const std::filesystem::path& file) const;
 
     // The value of a key, or nothing when the section or the key is absent.

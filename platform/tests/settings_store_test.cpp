@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "replaced_file_checks.h"
+#include "requirements.h"
 #include "test_support.h"
 
 namespace velt::platform {
@@ -47,6 +49,23 @@ TEST(SettingsStore, LivesUnderTheUsersConfigFolder) {
 
     if (oldConfig) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
     if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+}
+
+// The settings are saved by the step every program replaces a user's file with: read-only
+// settings are left as they were (the save says it failed), the mode stays, a link keeps pointing
+// at the file it names, and the owner stays.
+TEST(SettingsStore, SavingKeepsWhatProtectsTheFile) {
+    test::TempDir dir;
+    SettingsStore store("Veltrane Test", dir.path());
+    std::filesystem::create_directories(store.file().parent_path());
+    int saves = 0;
+    const test::Save save = [&] {
+        return store.saveSetting("Path", "Project", "/home/u/songs" + std::to_string(++saves));
+    };
+    test::expectModeKeptAndLinkFollowed(store.file(), save);
+    test::expectReadOnlyRefused(dir.path(), store.file(), save);
+    if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
+    test::expectOwnerKept(store.file(), save);
 }
 
 }  // namespace

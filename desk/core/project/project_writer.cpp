@@ -1,3 +1,4 @@
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -5,6 +6,7 @@
 #include "desk/core/project/project_file.h"
 #include "desk/core/project/tap_file.h"
 #include "desk/core/shared/text_pieces.h"
+#include "platform/file_replace/file_replace.h"
 #include "platform/profile/profile.h"
 
 namespace velt::desk {
@@ -33,6 +35,22 @@ class KeyWriter {
     platform::profile::IniText ini_;
     bool broken_ = false;
 };
+
+using platform::file_replace::FileReplacement;
+
+// Begins replacing a file with content; false with the system's reason and the file's name.
+bool writeBeside(FileReplacement& file, const std::string& path, const std::string& content,
+                 std::string& problem) {
+    if (file.begin(path) && file.write(content)) return true;
+    problem = std::string(std::strerror(file.error())) + " (" + path + ")";
+    return false;
+}
+
+bool replace(FileReplacement& file, const std::string& path, std::string& problem) {
+    if (file.commit()) return true;
+    problem = std::string(std::strerror(file.error())) + " (" + path + ")";
+    return false;
+}
 
 std::string joined(const TextList& list, int32_t count) {
     std::string out;
@@ -139,15 +157,19 @@ bool WriteProjectFiles(bool working, std::string& problem) {
     }
     // Both files are written beside their targets first; only then do they replace the old ones,
     // so a failure leaves the old project and its taps as they were.
-    PendingFile project;
-    if (!project.write(g.ProjectFile, *text, problem)) return false;
+    // Each is replaced by the shared step: a read-only file is refused, a link is followed, the
+    // mode and owner stay.
+    FileReplacement project;
+    if (!writeBeside(project, g.ProjectFile, *text, problem)) return false;
     if (!g.TempoTaps.empty()) {
-        PendingFile taps;
-        if (!taps.write(g.TempoFile, g.TempoTaps, problem) || !taps.commit(problem)) return false;
+        FileReplacement taps;
+        if (!writeBeside(taps, g.TempoFile, g.TempoTaps, problem) ||
+            !replace(taps, g.TempoFile, problem))
+            return false;
     } else {
         std::filesystem::remove(g.TempoFile, ec);  // a failure here is of no consequence
     }
-    return project.commit(problem);
+    return replace(project, g.ProjectFile, problem);
 }
 
 }  // namespace velt::desk

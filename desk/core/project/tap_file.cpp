@@ -1,10 +1,5 @@
 #include "desk/core/project/tap_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,39 +33,6 @@ TapRead ReadTapFile(const std::string& path) {
     }
     read.seconds = ms / 1000.0;
     return read;
-}
-
-PendingFile::~PendingFile() {
-    if (!temp_.empty()) std::remove(temp_.c_str());
-}
-
-bool PendingFile::write(const std::string& path, const std::string& content, std::string& problem) {
-    path_ = path;
-    temp_ = path + ".~" + std::to_string(getpid());
-    std::ofstream out(temp_, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        problem = std::string(std::strerror(errno)) + " (" + path + ")";
-        temp_.clear();  // nothing was created
-        return false;
-    }
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.flush();
-    if (!out) {
-        problem = std::string(std::strerror(errno)) + " (" + path + ")";
-        return false;
-    }
-    return true;
-}
-
-bool PendingFile::commit(std::string& problem) {
-    std::error_code ec;
-    std::filesystem::rename(temp_, path_, ec);
-    if (ec) {
-        problem = ec.message() + " (" + path_ + ")";
-        return false;
-    }
-    temp_.clear();
-    return true;
 }
 
 }  // namespace velt::desk

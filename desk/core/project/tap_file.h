@@ -20,20 +20,4 @@ struct TapRead {
 // Reads a tap file. A missing file, a folder or an unreadable file gives found = false.
 TapRead ReadTapFile(const std::string& path);
 
-// A file written in two steps: the content goes to a temporary file beside `path`; commit renames
-// it over `path`. A file never committed is removed when this object goes away.
-class PendingFile {
-  public:
-    PendingFile() = default;
-    ~PendingFile();
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-
-    bool write(const std::string& path, const std::string& content, std::string& problem);
-    bool commit(std::string& problem);
-
-  private:
-    std::string path_, temp_;
-};
-
 }  // namespace velt::desk

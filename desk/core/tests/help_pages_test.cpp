@@ -9,7 +9,8 @@
 // the windows as designed (loaded without their Load event, so nothing starts) and the ones
 // their code gives later (a literal passed to setCaption or setTabCaption). A control known only
 // by its tooltip (a picture button) is named as a tip, <b class="tip">Tip</b>, after words that
-// say so ("the button whose tip reads"); a tip is never passed off as a caption.
+// say so ("the button whose tip reads"); a tip is never passed off as a caption, marked or not
+// ("the Open CD Player button").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -462,6 +463,14 @@ TEST(HelpPages, EveryPageExplainsWithTheWindowsOwnCaptions) {
     EXPECT_FALSE(names["frmLive"].captions.count("Adjust Recording Level"));
     EXPECT_FALSE(names["frmCustomize"].captions.count("Set Threshold"));
 
+    // Tips that are no caption anywhere: a page that writes one before "button" passes a tip off
+    // as a button's name ("the Adjust Recording Level buttons").
+    std::set<std::string> onlyTips;
+    for (const auto& [name, n] : names)
+        for (const std::string& tip : n.tips) onlyTips.insert(tip);
+    for (const auto& [name, n] : names)
+        for (const std::string& caption : n.captions) onlyTips.erase(caption);
+
     const fs::path help = test::sourceDir() / "data" / "help";
     size_t pages = 0;
     for (const auto& e : fs::directory_iterator(help)) {
@@ -504,6 +513,12 @@ TEST(HelpPages, EveryPageExplainsWithTheWindowsOwnCaptions) {
                 plain(text.substr(at >= 80 ? at - 80 : 0, at >= 80 ? 80 : at));
             EXPECT_NE(before.find("tip reads"), std::string::npos)
                 << page << " names the tip \"" << shown << "\" without calling it a tip";
+        }
+        const std::string unmarked = std::regex_replace(plain(std::regex_replace(text, mark, " ")),
+                                                        std::regex(R"(\s+)"), " ");
+        for (const std::string& tip : onlyTips) {
+            EXPECT_EQ(unmarked.find(tip + " button"), std::string::npos)
+                << page << " calls a button by its tip \"" << tip << "\" as if it were its name";
         }
     }
     EXPECT_GT(pages, 60u);

@@ -12,6 +12,8 @@
 #include "box_match.h"
 #include "desk/core/global.h"
 #include "desk/core/project/tap_file.h"
+#include "replaced_file_checks.h"
+#include "requirements.h"
 #include "test_support.h"
 
 namespace velt::desk {
@@ -470,6 +472,26 @@ TEST_F(ProjectFile, AFailedSaveKeepsTheOldProject) {
     EXPECT_FALSE(SaveProfile(true));
     EXPECT_EQ(ui.boxes().size(), geteuid() != 0 ? 5u : 4u);
     EXPECT_EQ(G().ProjectFile, project.string());
+}
+
+// A project is saved by the step every program replaces a user's file with: a read-only project
+// is refused with the save's own message and left as it was, a private project stays private, a
+// link keeps pointing at the project it names, and the owner stays.
+TEST_F(ProjectFile, SavingKeepsWhatProtectsTheFile) {
+    fillProject();
+    const std::filesystem::path project = dir / "song.vpr";
+    G().ProjectFile = project.string();
+    const test::Save save = [] { return SaveProfile(); };
+    test::expectModeKeptAndLinkFollowed(project, save);
+    test::expectReadOnlyRefused(dir.path(), project, [&] {
+        ui.expectBox(
+              test_boxes::Box("Error saving project: Permission denied (" + project.string() + ")",
+                              "Save Project", 48))
+            .answer(ui::OK);
+        return SaveProfile();
+    });
+    if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
+    test::expectOwnerKept(project, save);
 }
 
 }  // namespace

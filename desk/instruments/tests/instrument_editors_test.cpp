@@ -16,6 +16,8 @@
 #include "desk/instruments/frm_ens.h"
 #include "desk/settings/frm_properties.h"
 #include "platform/midi_out/midi_out.h"
+#include "replaced_file_checks.h"
+#include "requirements.h"
 #include "test_support.h"
 
 namespace velt::desk {
@@ -70,6 +72,62 @@ class InstrumentEditors : public ::testing::Test {
     test::TempDir dir;
     platform::midi_out::RecordingMidiOut midi;
 };
+
+// Kits and ensembles are saved by the step every program replaces a user's file with: a
+// read-only file is refused with the editor's own message and left as it was, the mode stays, a
+// link keeps pointing at the file it names, and the owner stays.
+TEST_F(InstrumentEditors, SavingKeepsWhatProtectsTheFile) {
+    frmEns& ens = ensemble();
+    frmDrum& kit = drumKit();
+    auto u = ui.user();
+    struct Editor {
+        const char* name;
+        std::filesystem::path target;
+        std::function<bool(bool refused)> saveAs;
+    };
+    const std::filesystem::path kitFile = dir / "kits" / "Brushes.vdk";
+    const std::filesystem::path ensembleFile = dir / "ensembles" / "Strings.ens";
+    std::filesystem::create_directories(kitFile.parent_path());
+    std::filesystem::create_directories(ensembleFile.parent_path());
+    // Chosen in the Save As dialog, whose overwrite question is answered Yes; a refusal's message
+    // follows.
+    auto choose = [&](const char* title, const std::filesystem::path& target, const char* refusal,
+                      const char* editor) {
+        ui.expectFileDialog({.title = title}).choose(target.string());
+        ui.expectBox({.textStartsWith = target.filename().string() + " already exists"})
+            .answer(ui::Yes);
+        if (refusal != nullptr) ui.expectBox(Box(refusal, editor, ui::Exclamation)).answer(ui::OK);
+    };
+    const Editor editors[] = {
+        {"drum kit", kitFile,
+         [&](bool refused) {
+             u.click(kit.chkDrum(40 - 27));
+             kit.cmdSaveAs.setEnabled(true);  // as an edit leaves it
+             choose("Save Drum Kit As", kitFile,
+                    refused ? "Unable to save the drum kit file." : nullptr, "Edit Drum Kit");
+             kit.cmdSaveAs_Click();
+             return !kit.cmdSaveAs.Enabled();
+         }},
+        {"ensemble", ensembleFile,
+         [&](bool refused) {
+             ens.cmdSaveAs.setEnabled(true);
+             choose("Save Ensemble As", ensembleFile,
+                    refused ? "Unable to save the ensemble file." : nullptr, "Edit Ensemble");
+             ens.cmdSaveAs_Click();
+             return !ens.cmdSaveAs.Enabled();
+         }},
+    };
+    for (const Editor& e : editors) {
+        SCOPED_TRACE(e.name);
+        test::expectModeKeptAndLinkFollowed(e.target, [&] { return e.saveAs(false); });
+        test::expectReadOnlyRefused(dir.path(), e.target, [&] { return e.saveAs(true); });
+    }
+    if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
+    for (const Editor& e : editors) {
+        SCOPED_TRACE(e.name);
+        test::expectOwnerKept(e.target, [&] { return e.saveAs(false); });
+    }
+}
 
 TEST_F(InstrumentEditors, DrumKitTicksPreviewAndApplyWritesBack) {
     frmEns& ens = ensemble();

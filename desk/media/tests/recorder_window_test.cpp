@@ -9,6 +9,8 @@
 #include "desk/core/shared/text_pieces.h"
 #include "installed_devices.h"
 #include "recorder_fixture.h"
+#include "replaced_file_checks.h"
+#include "requirements.h"
 #include "scoped_file_size_limit.h"
 
 namespace velt::desk::test_recorder {
@@ -270,9 +272,41 @@ TEST_F(RecorderWindow, ACopyThatCannotBeMadeKeepsTheTake) {
     }
     EXPECT_FALSE(f.TakeSaved());
     EXPECT_FALSE(fs::exists(full));
-    EXPECT_FALSE(fs::exists(dir / "~full.wav.part"));
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        EXPECT_EQ(entry.path().filename().string().find("full.wav"), std::string::npos)
+            << "left behind: " << entry.path();
+    }
     EXPECT_EQ(test::readBytes(takePath()), take);
     ui.expectFileDialog({}).cancel();  // closing asks once more
+}
+
+// A recording is saved by the step every program replaces a user's file with: a read-only file is
+// refused with the recorder's own message and left as it was, the mode stays, a link keeps
+// pointing at the file it names, and the owner stays.
+TEST_F(RecorderWindow, SavingKeepsWhatProtectsTheFile) {
+    Global& g = G();
+    frmRecord& f = shownRecorder();
+    recordTake(f, 300);
+    const fs::path target = dir / "takes" / "song.wav";
+    fs::create_directories(target.parent_path());
+    auto saveAs = [&](bool refused) {
+        g.RecordingSaved = false;
+        ui.expectFileDialog({.title = "Save Wave File As"}).choose(target.string());
+        ui.expectBox({.textStartsWith = ""}).answer(ui::Answer::Yes);  // replace it?
+        if (refused) {
+            ui.expectBox(
+                  Box("Unable to save the recording as " + target.string() + ".\nPermission denied",
+                      "Save Wave File As", 48))
+                .answer(ui::Answer::OK);
+        }
+        f.cmdSave_Click();
+        return g.RecordingSaved;
+    };
+    const test::Save save = [&] { return saveAs(false); };
+    test::expectModeKeptAndLinkFollowed(target, save);
+    test::expectReadOnlyRefused(dir.path(), target, [&] { return saveAs(true); });
+    if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
+    test::expectOwnerKept(target, save);
 }
 
 TEST_F(RecorderWindow, TempoAndBeatsStayWithinTheirLimits) {

@@ -329,6 +329,15 @@ TEST(Keyboard, TabFollowsTheReadingOrderUnlessTheFormSetsIt) {
     // A label's mnemonic passes to the next stop in the same order.
     u.mnemonic(f, 'b');
     EXPECT_EQ(f.ActiveControl(), &f.txtBeats);
+    // A hidden control makes no line: Cancel, a little higher than OK, would join a hidden
+    // strip's line above OK's and come first.
+    f.tabPages.setVisible(false);
+    f.tabPages.setTop(3500);
+    f.cmdCancel.setTop(3600);
+    EXPECT_EQ(f.nextTabStop(nullptr, false), &f.cmdOK);
+    f.cmdCancel.setTop(3720);
+    f.tabPages.setTop(120);
+    f.tabPages.setVisible(true);
 
     // A form that sets the order gets its own.
     f.cmdCancel.setTabIndex(0);

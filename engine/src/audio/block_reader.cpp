@@ -110,13 +110,19 @@ void seekOrFail(std::FILE* file, int64_t position) {
     if (fseeko(file, position, SEEK_SET) != 0) throw StageFailure{outcome::kAudioSeekFailed};
 }
 
-// Reads count bytes at the file's position; a short read past the end of the file leaves zeros
-// (the data range is already held to the file's end), an I/O error ends the run.
-void readOrFail(std::FILE* file, unsigned char* into, size_t count) {
+// The byte of a silent sample in the file's own coding: 8-bit samples are unsigned, with
+// silence at 128 (a zero byte there is full negative scale).
+unsigned char silenceByte(const SampleFormat& format) {
+    return format.bitsPerSample == 8 ? 0x80 : 0;
+}
+
+// Reads count bytes at the file's position; a short read past the end of the file leaves
+// silence (the data range is already held to the file's end), an I/O error ends the run.
+void readOrFail(std::FILE* file, unsigned char* into, size_t count, unsigned char silence) {
     size_t got = std::fread(into, 1, count, file);
     if (got < count) {
         if (std::ferror(file)) throw StageFailure{outcome::kAudioReadFailed};
-        std::fill(into + got, into + count, 0);
+        std::fill(into + got, into + count, silence);
     }
 }
 
@@ -129,26 +135,28 @@ int ReadFileBlock(std::FILE* file, const BlockLayout& layout, int64_t position,
     const int64_t end = layout.endOfData;
     if (buffer.size() < size_t(n)) buffer.resize(size_t(n));
     unsigned char* bytes = buffer.data();
+    // What lies before or past the data is silence.
+    const unsigned char silence = silenceByte(layout.format);
 
     if (position < origin) {
-        int64_t zeros = std::min(origin - position, n);
-        std::fill(bytes, bytes + zeros, 0);
-        int64_t rest = std::min(n - zeros, std::max<int64_t>(0, end - origin));
+        int64_t before = std::min(origin - position, n);
+        std::fill(bytes, bytes + before, silence);
+        int64_t rest = std::min(n - before, std::max<int64_t>(0, end - origin));
         if (rest > 0) {
             seekOrFail(file, origin);
-            readOrFail(file, bytes + zeros, size_t(rest));
+            readOrFail(file, bytes + before, size_t(rest), silence);
         }
-        std::fill(bytes + zeros + std::max<int64_t>(rest, 0), bytes + n, 0);
+        std::fill(bytes + before + std::max<int64_t>(rest, 0), bytes + n, silence);
     } else if (position + n < end) {
         seekOrFail(file, position);
-        readOrFail(file, bytes, size_t(n));
+        readOrFail(file, bytes, size_t(n), silence);
     } else if (position >= end) {
-        std::fill(bytes, bytes + n, 0);
+        std::fill(bytes, bytes + n, silence);
     } else {
         int64_t part = end - position;
         seekOrFail(file, position);
-        readOrFail(file, bytes, size_t(part));
-        std::fill(bytes + part, bytes + n, 0);
+        readOrFail(file, bytes, size_t(part), silence);
+        std::fill(bytes + part, bytes + n, silence);
     }
 
     return ConvertFrames(std::span<const unsigned char>(bytes, size_t(n)), layout.format,
@@ -170,7 +178,7 @@ int FileBlockPeak(std::FILE* file, const BlockLayout& layout, int64_t position,
         std::max<int64_t>(0, std::min(layout.blockBytes, layout.endOfData - position));
     if (buffer.size() < size_t(layout.blockBytes)) buffer.resize(size_t(layout.blockBytes));
     seekOrFail(file, position);
-    readOrFail(file, buffer.data(), size_t(n));
+    readOrFail(file, buffer.data(), size_t(n), silenceByte(layout.format));
 
     const int bits = layout.format.bitsPerSample;
     const int sampleBytes = bits / 8;

@@ -1,6 +1,7 @@
 #include "driver/command_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -36,14 +37,29 @@ std::optional<int> scanInt(const std::string& text, size_t& at) {
     return int(value);
 }
 
-// The file's text, nullopt when there is no file. A file that cannot be read counts as one
-// without a command, so that it is removed in time as an empty one is; a fifo put there reads
-// as empty instead of holding the run until someone writes to it.
+// Tries of further private names when the one in use is occupied by what a rename cannot
+// replace (a folder someone made there).
+constexpr int kTakenNameTries = 8;
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The file's text, nullopt when there is no file. A folder counts as no file: it cannot hold a
+// command and is left where it is. A file that cannot be read counts as one without a command,
+// so that it is removed in time as an empty one is; a fifo put there reads as empty instead of
+// holding the run until someone writes to it.
 std::optional<std::string> readText(const std::string& path) {
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        if (errno == ENOENT || errno == ENOTDIR || errno == EISDIR) return std::nullopt;
         return std::string();
+    }
+    struct stat info {};
+    if (fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(descriptor);
+        return std::nullopt;
     }
     std::string text(kLongestText, '\0');
     size_t filled = 0;
@@ -95,6 +111,20 @@ void putBack(const CommandFile& file) {
     std::rename(file.takenPath.c_str(), file.path.c_str());
 }
 
+// Renames the command file to the private name. A private name that something else has taken
+// and a rename cannot replace gives way to a fresh one, so it never blocks a later command.
+bool takeAway(CommandFile& file) {
+    for (int tries = 0; tries < kTakenNameTries; ++tries) {
+        if (std::rename(file.path.c_str(), file.takenPath.c_str()) == 0) return true;
+        if (errno != EISDIR && errno != ENOTEMPTY && errno != EEXIST && errno != ENOTDIR &&
+            errno != EBUSY)
+            return false;
+        file.takenPath = file.path + ".taken" + std::to_string(getpid()) + "-" +
+                         std::to_string(++file.takenNameChanges);
+    }
+    return false;
+}
+
 }  // namespace
 
 CommandText JudgeCommandText(const std::string& text, bool programMatters) {
@@ -137,7 +167,12 @@ std::optional<Command> TakeCommand(CommandFile& file, bool programMatters,
     if (!readyToTake(file, *seen, programMatters, now)) return std::nullopt;
     // Taken under the private name, so that a writer coming now starts a new command file; what
     // was taken is the text judged, or it goes back for the next poll.
-    if (std::rename(file.path.c_str(), file.takenPath.c_str()) != 0) return std::nullopt;
+    if (!takeAway(file)) return std::nullopt;
+    // A folder made at the command path since the look is not ours to move: it goes back.
+    if (isFolder(file.takenPath)) {
+        std::rename(file.takenPath.c_str(), file.path.c_str());
+        return std::nullopt;
+    }
     if (readText(file.takenPath).value_or(std::string()) != *seen) {
         putBack(file);
         return std::nullopt;

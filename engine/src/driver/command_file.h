@@ -31,7 +31,8 @@ struct CommandFile {
     CommandFile() = default;
     CommandFile(std::string commandPath);  // NOLINT: a path names its command file
     std::string path;
-    std::string takenPath;  // path + ".taken" + the process id
+    std::string takenPath;  // path + ".taken" + the process id (+ "-n" once that was occupied)
+    int takenNameChanges = 0;
     // A program number without an end seen at an earlier poll, and since when it has stood.
     std::string unsettledText;
     Clock::time_point unsettledSince;
@@ -52,8 +53,9 @@ CommandText JudgeCommandText(const std::string& text, bool programMatters);
 
 // Takes (and deletes) the command file when it holds a whole command: one that cannot change, or
 // an unsettled program that has stood unchanged for kProgramSettleTime. A file without a command
-// is left for its writer and removed once it has stayed so for kNoCommandWait. nullopt when
-// nothing was taken or the removed file held no command.
+// is left for its writer and removed once it has stayed so for kNoCommandWait; a folder is no
+// command file and is left where it is, untouched. nullopt when nothing was taken or the removed
+// file held no command.
 std::optional<Command> TakeCommand(CommandFile& file, bool programMatters,
                                    CommandFile::Clock::time_point now = CommandFile::Clock::now());
 

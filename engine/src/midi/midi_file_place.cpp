@@ -13,7 +13,11 @@
 #include <memory>
 #include <random>
 
+#include "platform/file_replace/file_replace.h"
+
 namespace velt::engine {
+
+namespace file_replace = platform::file_replace;
 
 namespace {
 
@@ -91,12 +95,9 @@ std::string MidiWorkPrefix(const std::string& target) {
 }
 
 bool MayReplaceMidiTarget(const std::string& target) {
+    if (file_replace::ReplaceRefusal(target) != 0) return false;
     struct stat existing {};
     if (stat(target.c_str(), &existing) != 0) return errno == ENOENT;
-    if (!S_ISREG(existing.st_mode)) return false;
-    // The rename needs only the folder; a file its user made read-only stays protected all the
-    // same, as it would from a program that opens it for writing.
-    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
     if (existing.st_size == 0) return true;
     FileHandle file(std::fopen(target.c_str(), "rb"));
     char tag[4] = {};
@@ -106,13 +107,11 @@ bool MayReplaceMidiTarget(const std::string& target) {
 FileHandle CreateMidiWorkFile(const std::string& target, std::string& workPath) {
     workPath.clear();
     if (!MayReplaceMidiTarget(target)) return nullptr;
-    struct stat existing {};
-    const bool replacing = stat(target.c_str(), &existing) == 0;
 
     std::string path;
     const int descriptor = createLockedFile(MidiWorkPrefix(target), path);
     if (descriptor < 0) return nullptr;
-    if (replacing) fchmod(descriptor, existing.st_mode & 0777);
+    file_replace::TakeModeOf(target, descriptor);
     FileHandle file(fdopen(descriptor, "w+b"));
     if (!file) {
         unlink(path.c_str());
@@ -134,9 +133,13 @@ MidiPlacement PlaceMidiFile(std::FILE* work, const std::string& workPath,
         unlink(workPath.c_str());
         return MidiPlacement::Refused;
     }
-    if (flushed && std::rename(workPath.c_str(), target.c_str()) == 0) return MidiPlacement::Placed;
+    const file_replace::Placement placed =
+        flushed ? file_replace::PlaceWorkingFile(descriptor, workPath, target)
+                : file_replace::Placement{};
+    if (placed.result == file_replace::Placement::Placed) return MidiPlacement::Placed;
     unlink(workPath.c_str());
-    return MidiPlacement::Failed;
+    return placed.result == file_replace::Placement::Refused ? MidiPlacement::Refused
+                                                             : MidiPlacement::Failed;
 }
 
 void RemoveMidiWorkFile(std::FILE* work, const std::string& workPath) {

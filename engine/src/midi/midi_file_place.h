@@ -29,6 +29,8 @@ bool MayReplaceMidiTarget(const std::string& target);
 // returned stream is open, which reads and writes) and removes the working files of the target
 // that no running engine holds. An existing target lends its permissions. Nothing (null) when
 // the target may not be replaced or no file can be created; workPath gets the file's name.
+// (The checks, the mode, owner and group and the rename are the shared step of every program
+// that replaces a user's file, platform/file_replace.)
 FileHandle CreateMidiWorkFile(const std::string& target, std::string& workPath);
 
 enum class MidiPlacement {
@@ -38,7 +40,8 @@ enum class MidiPlacement {
 };
 
 // Renames the run's working file (open as work, whose name is workPath) over the target, while
-// the lock is still held. Unless it was placed, the working file is removed.
+// the lock is still held; it takes the target's owner, group and mode first. Unless it was
+// placed, the working file is removed.
 MidiPlacement PlaceMidiFile(std::FILE* work, const std::string& workPath,
                             const std::string& target);
 

@@ -11,6 +11,7 @@
 
 #include "midi/auto_timing.h"
 #include "midi/midi_file_place.h"
+#include "platform/file_replace/file_replace.h"
 #include "platform/midi_file/smf_meta.h"
 
 namespace velt::engine {
@@ -30,10 +31,7 @@ MidiFileWriter::MidiFileWriter(MidiWriterParams params)
                 fs::weakly_canonical(target_, ec) == fs::weakly_canonical(audio, ec);
     if (same || target_.empty()) throw StageFailure{outcome::kMidiFileNotCreated};
     // A link to a file keeps pointing at it: the file it names is the one replaced at the end.
-    if (fs::is_symlink(fs::symlink_status(target_, ec)) && fs::is_regular_file(target_, ec)) {
-        fs::path linked = fs::canonical(target_, ec);
-        if (!ec) target_ = linked.string();
-    }
+    target_ = platform::file_replace::ReplacedFile(target_).string();
 
     file_ = CreateMidiWorkFile(target_, workPath_);
     if (!file_) throw StageFailure{outcome::kMidiFileNotCreated};

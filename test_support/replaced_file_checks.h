@@ -1,0 +1,34 @@
+// What a save that replaces a user's file must keep, checked through a program's own save: a
+// file the user may not write is refused and left as it was, the mode stays, a link is followed
+// (it stays a link, and the file it names gets the new content), and the owner and group stay.
+// save() saves to the target as the user does (scripting the program's boxes, the message of a
+// refused save included where it is expected) and tells whether the save succeeded.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace velt::test {
+
+using Save = std::function<bool()>;
+
+// At the target: a file of mode 600 stays 600; a link to a file of mode 640 beside it stays a
+// link, and that file gets the new content and keeps its mode.
+void expectModeKeptAndLinkFollowed(const std::filesystem::path& target, const Save& save);
+
+// A read-only file at the target (chmod 444), and a link there to one: the save (which expects
+// the program's message of a refusal) is refused and the file left as it was. Root may write any
+// file, so as root the save runs as the user "nobody", the target's folder lent to it meanwhile
+// (and the folders from `root` down made passable); as any other user it runs as that user.
+void expectReadOnlyRefused(const std::filesystem::path& root, const std::filesystem::path& target,
+                           const Save& refusedSave);
+
+// Only root may give a file to another user: whether the owner check can run.
+bool mayGiveFilesAway();
+
+// A file of another user's at the target (owner 4321, group 8765, mode 640), directly and
+// through a link: the saved file keeps its owner, group and mode. Run as root only.
+void expectOwnerKept(const std::filesystem::path& target, const Save& save);
+
+}  // namespace velt::test
