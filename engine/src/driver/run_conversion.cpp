@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kEndOfBeats = 0xFFFF;  // tempo file word: no more beat lengths, keep the nominal hop
 constexpr double kLiveCatchUpSamples = 44100;  // a live run this far behind skips frames
+constexpr double kLiveCatchUpFrames = 1000;    // or this many frames behind
 // A file run of a canonical WAV file (a 44-byte header, the "data" tag at byte 36) reads from
 // kFirstSampleAfterDataTag bytes after the tag; the live grid starts as far into the capture
 // (16-bit mono), so that its frames are those of a file run of the recorded input.
@@ -296,7 +297,7 @@ void runLiveLoop() {
     // counts follow the audio as a file run's do; a frame of the newest samples every 10 ms
     // sampled a note's attack more densely, counted its lengths in other frames, and gave
     // passing partials the levels that start notes.
-    const double hop = state.params.liveFrame.hop;
+    const double hop = state.params.liveFrame.hop;  // at least a sample (LiveFrameLayoutOf)
     double frameStart = kLiveGridStart;  // where the next frame's block starts, in samples
     int64_t heard = 0;  // samples captured, and once capture has ended the silence since
     for (;;) {
@@ -304,18 +305,21 @@ void runLiveLoop() {
         // spinning, and the input level is reported.
         WaitForLiveAudio(kLiveFrameSamples);
         const int64_t before = state.live.lastEnd;
-        state.status.value = float(ReadLiveSamples());
+        const int level = ReadLiveSamples();
+        state.status.value = float(level);
         heard = state.live.lastEnd > before ? state.live.lastEnd : heard + kLiveFrameSamples;
-        // A run that fell behind by more than a second (a starved process) goes on from the
-        // newest frame instead of catching up on every one.
-        if (double(heard) - (frameStart + g.blockLength) > kLiveCatchUpSamples && hop > 0)
-            frameStart += std::floor((double(heard) - g.blockLength - frameStart) / hop) * hop;
+        // A run that fell behind by more than a second or a thousand frames (a starved process)
+        // goes on from the newest frame instead of catching up on every one.
+        const double behind = double(heard) - g.blockLength - frameStart;
+        if (behind > kLiveCatchUpSamples || behind > kLiveCatchUpFrames * hop)
+            frameStart += std::floor(behind / hop) * hop;
         for (;;) {
             const int64_t end = int64_t(roundHalfUp(frameStart)) + g.blockLength;
             if (end > heard) break;
             analyseLiveFrame(state, end);
-            frameStart += hop > 0 ? hop : double(kLiveFrameSamples);
+            frameStart += hop;
         }
+        state.loop.lastPeak = level;  // the threshold command takes the level heard last
         if (cadence.afterBlock(wholeSeconds())) WriteStatus();
         PollCommandFile();
     }
