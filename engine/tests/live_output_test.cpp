@@ -136,7 +136,8 @@ TEST_F(LiveInput, FramesInOrderThenCaptureStops) {
     const Case cases[] = {
         {200, 199, {-1, 196, -197, 198, -199}},  // an earlier frame
         {2, 1, {-1, 0, -1, 0, 0}},               // less than a frame since the start
-        {400, 0, {-1, 0, 0, 0, 0}},              // not captured yet: silence
+        {302, 299, {-1, 298, -299, 0, 0}},       // past the newest samples read: silence
+        {400, 0, {-1, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.end);

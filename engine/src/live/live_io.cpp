@@ -166,7 +166,10 @@ int ReadLiveFrameAt(LiveState& live, const LiveFrameLayout& layout, int64_t end,
                     std::span<int> samples) {
     if (live.input == 0) return 0;
     const int64_t length = layout.blockLength;
-    return copyFrame(live, length, std::max<int64_t>(end - length, 0), end, samples);
+    const int64_t start = std::max<int64_t>(end - length, 0);
+    // Past what has been read (the capture has ended) the frame is silent, as a file run's block
+    // past the end of the data.
+    return copyFrame(live, length, start, std::clamp(live.lastEnd, start, end), samples);
 }
 
 void CloseLiveOutput(LiveState& live) {

@@ -56,9 +56,9 @@ void ReserveLiveFrame(LiveState& live, const LiveFrameLayout& layout);
 // were.
 int ReadLiveSamples(LiveState& live, const LiveFrameLayout& layout, std::span<int> samples);
 // The frame of captured samples that ends before sample number `end` (counted from the start of
-// capture; at most the newest) into samples[1..blockLength], as ReadLiveSamples places them;
-// returns its peak. A frame the device no longer holds reads as silence. Without capture: 0,
-// samples as they were.
+// capture) into samples[1..blockLength], as ReadLiveSamples places them; returns its peak. Its
+// part past the newest frame read, and a frame the device no longer holds, read as silence.
+// Without capture: 0, samples as they were.
 int ReadLiveFrameAt(LiveState& live, const LiveFrameLayout& layout, int64_t end,
                     std::span<int> samples);
 
