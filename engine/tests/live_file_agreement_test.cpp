@@ -43,7 +43,9 @@ KeyRange filterRange(int program) {
 }
 
 // A melody from tonic that plays keys two, three and four times in a row, 20 to 80 ms apart,
-// notes of 120 to 500 ms; the first note is accented.
+// notes of 120 to 500 ms. The first note is the loudest: without the compressor (the piano's
+// filter turns it off) a file run scales by its loudest block, a live run by the loudest frame
+// heard so far, and they agree once the loudest note has sounded.
 std::vector<ScoreNote> repeatedKeyMelody(int tonic) {
     struct Step {
         int interval;
@@ -96,6 +98,10 @@ std::string rangeKeys(KeyRange range) {
     return "KeyMin=" + std::to_string(range.low) + "\nKeyMax=" + std::to_string(range.high) + "\n";
 }
 
+std::string rangeName(KeyRange range) {
+    return std::to_string(range.low) + ".." + std::to_string(range.high);
+}
+
 std::string filterKeys(int program) {
     return "[other]\nExePath=" + velt::test::binDir().string() +
            "/\nFilter=" + std::to_string(program) + "\n";
@@ -123,8 +129,7 @@ void addMelodyCases(std::vector<Case>& cases, const std::string& name, const fs:
             for (bool ownRange : {false, true}) {
                 const KeyRange range = ownRange ? own : defaultRange;
                 cases.push_back({name + (line ? ", single line" : ", polyphonic") +
-                                     (filter ? ", own filter" : "") + ", " +
-                                     std::to_string(range.low) + ".." + std::to_string(range.high),
+                                     (filter ? ", own filter" : "") + ", " + rangeName(range),
                                  wav,
                                  "[pitch]\n" + std::string(mode) + rangeKeys(range) +
                                      (filter ? filterKeys(program) : "")});
@@ -157,11 +162,13 @@ TEST(LiveFileAgreement, RendersGiveTheFileRunsNotes) {
     const fs::path twoVoices = render(dir.path(), "two_voices", twoVoicePiece(), 0);
     const KeyRange piano = filterRange(0);
     for (bool filter : {false, true})
-        for (const std::string& range : {std::string(), rangeKeys(piano)})
-            cases.push_back(
-                {std::string("two voices, polyphonic") + (filter ? ", own filter" : "") +
-                     (range.empty() ? "" : ", 21..108"),
-                 twoVoices, "[pitch]\nPitchMode=10\n" + range + (filter ? filterKeys(0) : "")});
+        for (bool ownRange : {false, true})
+            cases.push_back({std::string("two voices, polyphonic") +
+                                 (filter ? ", own filter" : "") +
+                                 (ownRange ? ", " + rangeName(piano) : std::string()),
+                             twoVoices,
+                             "[pitch]\nPitchMode=10\n" + (ownRange ? rangeKeys(piano) : "") +
+                                 (filter ? filterKeys(0) : "")});
 
     // As the desktop writes the piano's filter: the filter gives the range.
     const fs::path fifteen = render(dir.path(), "fifteen", fifteenNoteMelody(), 0);
@@ -174,10 +181,14 @@ TEST(LiveFileAgreement, RendersGiveTheFileRunsNotes) {
     // A violin note of two seconds with the sound font's vibrato.
     const fs::path vibrato = render(dir.path(), "vibrato", {{0.25, 2.0, 67, 90}}, 40, 127);
     const KeyRange violin = filterRange(40);
-    for (const char* mode : {"PitchMode=1\n", "PitchMode=10\n"})
-        for (const std::string& range : {std::string(), rangeKeys(violin)})
-            cases.push_back({std::string("vibrato, ") + mode + range, vibrato,
-                             "[pitch]\n" + std::string(mode) + range, true});
+    for (int mode : {1, 10})
+        for (bool ownRange : {false, true})
+            cases.push_back({"vibrato, PitchMode " + std::to_string(mode) +
+                                 (ownRange ? ", " + rangeName(violin) : std::string()),
+                             vibrato,
+                             "[pitch]\nPitchMode=" + std::to_string(mode) + "\n" +
+                                 (ownRange ? rangeKeys(violin) : ""),
+                             true});
 
     // The live runs go in batches, each started at once; the file run of each case is the
     // reference.
