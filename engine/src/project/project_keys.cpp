@@ -198,8 +198,7 @@ void ClampSettings(ProjectSettings& s, const Geometry& g) {
         s.AutoTiming = 0;
         if (s.MinimumLength < 1 && !g.singleKeyMode && s.PitchMode == 1) s.Controller = 0;
     }
-    // A live run counts MinimumLength in a file run's frames too (the tracker takes the live
-    // frames that span as much audio), so that it ends notes where a file run does.
+    // A live run analyses a file run's frames, and ends notes after as many of them as that run.
     if (s.MinimumLength < 1) s.MinimumLength = g.singleKeyMode ? 1 : 2;
     // A tempo of 0, below 0 or not a number is not given: it is detected.
     if (!std::isfinite(s.Tempo) || s.Tempo <= 0) s.Tempo = 0;
