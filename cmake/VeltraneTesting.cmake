@@ -25,13 +25,16 @@ set(VELTRANE_LONG_TESTS
     "^TempoEngine\\.TenMinutesOfDenseOnsets$"
     "^TempoAudioChain\\.TenMinutesOfSixteenthNotes$"
     "^SingleLineRuns\\.RenderedScalesGiveThePlayedKeys$"
+    "^InstrumentRangeKeys\\.ScalesAtTheInstrumentsRangeGiveThePlayedKeysFromFileAndLive$"
+    "^TempoStart\\.StartsWithinTheLeadInAndTheDetectedStartGiveOneTempo$"
     "^LivePacing\\.MelodiesGiveTheirNotesOnce$"
     "^LiveFileAgreement\\.RendersGiveTheFileRunsNotes$"
     "^CommandsWrittenInPlace\\."  # a hundred file runs and a hundred live runs each
     "^VeltdeskBatch\\.CompressedAudioIsDecodedConvertedAndLogged$"
     "^VeltdeskBatch\\.ConvertsASoxToneAndAFluidsynthRenderWithoutADisplay$"
     "^VeltdeskBatch\\.AProjectWithoutAudioOrNoProjectAtAllIsRefusedWithoutAnEngine$"
-    "^EnsembleEndToEnd\\.AnEnsembleMadeInTheEditorIsSavedReadBackAndConverts$")
+    "^EnsembleEndToEnd\\.AnEnsembleMadeInTheEditorIsSavedReadBackAndConverts$"
+    "^RealXKeyboard\\.")  # the program under an X server of its own, driven by keys
 
 function(velt_add_gtest target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})

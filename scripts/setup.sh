@@ -14,6 +14,7 @@ packages=(
     qt6-base-dev
     libcdio-dev libcdio-paranoia-dev
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+    xvfb twm xfonts-base xdotool x11-utils
 )
 
 missing=()

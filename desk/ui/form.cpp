@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -14,6 +15,7 @@
 #include "desk/ui/controls/timer.h"
 #include "desk/ui/controls/toolbar.h"
 #include "desk/ui/forms.h"
+#include "desk/ui/keyboard_home.h"
 #include "desk/ui/keys.h"
 #include "desk/ui/runtime.h"
 
@@ -320,11 +322,13 @@ Status Form::Show(ShowMode mode, Form* owner) {
     load();
     if (!loaded_) return Status::Ok;  // Form_Load unloaded it
     bool wasShown = shown_;
+    QPointer<QWidget> ownerWindow;  // where the keyboard goes back when a modal show ends
     if (!wasShown) {
         Form* o = owner != nullptr && owner != this && owner->loaded() ? owner : defaultOwner();
         placeOnFirstShow(o);
         attachTo(o);
         shownOrder_ = ++runtime().formsShown;
+        if (o != nullptr) ownerWindow = o->window();
     }
     shown_ = true;
     if (mode == Modal) window_->setWindowModality(Qt::ApplicationModal);
@@ -349,6 +353,7 @@ Status Form::Show(ShowMode mode, Form* owner) {
         modalLoop_ = nullptr;
     }
     if (window_) window_->setWindowModality(Qt::NonModal);
+    giveKeyboardBack(ownerWindow.data());
     return Status::Ok;
 }
 

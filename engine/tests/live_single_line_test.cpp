@@ -65,7 +65,7 @@ fs::path renderScale(const fs::path& folder, const std::string& name, int progra
 // frames: the cello at 28..85 got keys 38, 40, 43, 45 and 41 below its notes at note changes
 // (24 note-ons for 16 notes), at 36..84 keys 43 and 45, and the English horn a 60 and an 81 at
 // 52..81 and a 60 at 28..85 that the file run does not write. The file run's own sequence is the
-// reference: it names some English horn notes an octave or two up, and live must do the same.
+// reference.
 TEST(LiveSingleLine, RenderedScalesGiveTheFileRunsNotes) {
     velt::test::TempDir dir;
     const fs::path cello = renderScale(dir.path(), "cello", 42, 48);

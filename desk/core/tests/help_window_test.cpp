@@ -120,6 +120,13 @@ TEST_F(HelpWindowTest, F1AndHelpButtonsOpenThePageWithoutABrowser) {
     EXPECT_EQ(ui.boxes().size(), 1u);
 }
 
+// The share of `owner` that `help` covers, 0 to 1.
+double coveredShare(const QRect& owner, const QRect& help) {
+    const QRect both = owner & help;
+    return both.isEmpty() ? 0.0
+                          : double(both.width()) * both.height() / (owner.width() * owner.height());
+}
+
 // Counts the times a window is hidden.
 class HideCount : public QObject {
   public:
@@ -133,7 +140,8 @@ class HideCount : public QObject {
 };
 
 // Help opened by F1 in the modal wizard: the wizard's Next still works with help open, help
-// becomes a window of the wizard without being hidden or moved, Esc and Close close it.
+// becomes a window of the wizard without being hidden and moves beside it, Esc and Close close
+// it. When the wizard closes, help stays where it is.
 TEST_F(HelpWindowTest, HelpBesideTheModalWizardLeavesBothWorking) {
     G().WizardRunning = true;
     // Open already, beside the program's windows, where the user put it.
@@ -143,6 +151,7 @@ TEST_F(HelpWindowTest, HelpBesideTheModalWizardLeavesBothWorking) {
     const QPoint placed = h->pos();
     HideCount hidden;
     h->installEventFilter(&hidden);
+    QRect beside;  // where help is when the wizard closes
 
     ui.onModal<frmWizard>([&](frmWizard& w, ui::test::User&) {
         QCoreApplication::processEvents();  // help's own activation, from before
@@ -153,7 +162,8 @@ TEST_F(HelpWindowTest, HelpBesideTheModalWizardLeavesBothWorking) {
         EXPECT_EQ(h->windowModality(), Qt::NonModal);
         EXPECT_EQ(h->windowHandle()->transientParent(), w.window()->windowHandle());
         EXPECT_EQ(hidden.hides, 0) << "help was hidden on its way to the wizard";
-        EXPECT_EQ(h->pos(), placed);
+        EXPECT_NE(h->pos(), placed) << "help stayed where it was, not beside the wizard";
+        EXPECT_LE(coveredShare(w.window()->frameGeometry(), h->frameGeometry()), 0.5);
 
         const WizardStep before = w.CurrentStep;
         test_keys::click(w.cmdNav(3).widget());
@@ -173,9 +183,16 @@ TEST_F(HelpWindowTest, HelpBesideTheModalWizardLeavesBothWorking) {
         ASSERT_NE(close, nullptr);
         test_keys::click(close);
         EXPECT_FALSE(h->isVisible());
+
+        // Open when the wizard closes: help stays where it is.
+        ASSERT_TRUE(test_keys::press(Qt::Key_F1));
+        beside = h->frameGeometry();
         w.Hide();
     });
     ui::forms::get<frmWizard>().Show(ui::Modal);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_EQ(h->frameGeometry(), beside);
     h->removeEventFilter(&hidden);
 }
 
@@ -264,6 +281,62 @@ TEST_F(HelpWindowTest, MissingPagesAndTheOptionalBrowserAreReported) {
     QTest::mouseClick(&button("webBrowser"), Qt::LeftButton);
     expectShown(folder / "1.html");
     EXPECT_EQ(ui.boxes().size(), 3u);
+}
+
+// The topic list marks the page shown, whichever way it came: a topic, a link, Back, Forward.
+TEST_F(HelpWindowTest, TheTopicListMarksThePageShown) {
+    auto* list = [&] {
+        help->showTopic(25);
+        return window().window()->findChild<QListWidget*>("contentsList");
+    }();
+    ASSERT_NE(list, nullptr);
+    auto marked = [&] {
+        return list->currentItem() != nullptr && list->currentItem()->isSelected()
+                   ? list->currentItem()->data(Qt::UserRole).toString().toStdString()
+                   : std::string("(none)");
+    };
+    EXPECT_EQ(marked(), "25.html");
+    ASSERT_TRUE(help->showTopic(116));
+    EXPECT_EQ(marked(), "116.html");
+    ASSERT_TRUE(help->showTopic(158));
+    EXPECT_EQ(marked(), "158.html");
+    QTest::mouseClick(&button("back"), Qt::LeftButton);
+    expectShown(116);
+    EXPECT_EQ(marked(), "116.html");
+    QTest::mouseClick(&button("forward"), Qt::LeftButton);
+    EXPECT_EQ(marked(), "158.html");
+}
+
+// Return and keypad Enter on a focused button of help click it, as Space does.
+TEST_F(HelpWindowTest, ReturnAndEnterClickTheFocusedButton) {
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "keypad Enter");
+        ASSERT_TRUE(help->showTopic(25));
+        ASSERT_TRUE(help->showTopic(116));
+        QWidget* h = window().window();
+        auto press = [&](QAbstractButton& b) {
+            b.setFocus();
+            QTest::keyClick(&b, key, modifiers);
+        };
+        press(button("back"));
+        expectShown(25);
+        press(button("forward"));
+        expectShown(116);
+        press(button("contents"));
+        expectShown(test::binDir() / "help" / "index.html");
+        // No web browser on this PATH: the page stays, and the box says so.
+        const size_t boxes = ui.boxes().size();
+        ui.expectBox({.textStartsWith = "Veltrane could not start a web browser for the page"})
+            .answer(ui::OK);
+        press(button("webBrowser"));
+        EXPECT_EQ(ui.boxes().size(), boxes + 1);
+        auto* close = h->findChild<QPushButton*>("close");
+        ASSERT_NE(close, nullptr);
+        press(*close);
+        EXPECT_FALSE(h->isVisible());
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "desk/ui/help/help_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -18,6 +21,9 @@
 #include <regex>
 
 #include "desk/ui/dialogs/message_box.h"
+#include "desk/ui/forms.h"
+#include "desk/ui/help/help_placement.h"
+#include "desk/ui/keyboard_home.h"
 #include "desk/ui/runtime.h"
 
 namespace velt::ui {
@@ -52,6 +58,40 @@ class OwnerWatch : public QObject {
 
   private:
     std::function<void()> gone_;
+};
+
+// Return and keypad Enter click a focused button of the window, as they do everywhere else.
+class EnterClicks : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (!key->isAutoRepeat()) {
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            if (button != nullptr && button->isEnabled()) button->click();
+        }
+        return true;
+    }
+};
+
+// Tells the help window that it has closed, however it was closed (Close, Esc, its frame).
+class ClosedWatch : public QObject {
+  public:
+    ClosedWatch(QObject* parent, std::function<void()> closed)
+        : QObject(parent), closed_(std::move(closed)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) closed_();
+        return false;
+    }
+
+  private:
+    std::function<void()> closed_;
 };
 
 bool isWebAddress(const QUrl& url) {
@@ -123,6 +163,13 @@ bool HelpWindow::open(const fs::path& page) {
     // of its windows; moving it to a new owner neither hides it nor moves it.
     QWidget* modal = QApplication::activeModalWidget();
     follow(modal != window_ ? modal : nullptr);
+    // Beside the window it explains when it opens, or when another window asks for it; a page
+    // chosen inside help leaves it where it is.
+    QWidget* explained = QApplication::activeWindow();
+    if (explained == nullptr) explained = forms::dialogParent();
+    if (explained != nullptr && explained != window_ &&
+        (!window_->isVisible() || explained != beside_))
+        placeBeside(explained);
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -148,10 +195,30 @@ void HelpWindow::follow(QWidget* owner) {
         QObject::connect(ownerWindow, &QObject::destroyed, watch_, [this] { ownerGone(); });
 }
 
+void HelpWindow::placeBeside(QWidget* explained) {
+    explained = explained->window();
+    beside_ = explained;
+    QScreen* screen = explained->screen();
+    if (screen == nullptr || !explained->isVisible()) return;
+    // The window manager's frame around help is taken to be as around the window it explains.
+    // The client area is placed: before help has been on screen its frame is not known yet.
+    const QRect ownerFrame = explained->frameGeometry(), ownerClient = explained->geometry();
+    const QMargins decoration(
+        ownerClient.left() - ownerFrame.left(), ownerClient.top() - ownerFrame.top(),
+        ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
+    const QSize smallest = window_->minimumSize().grownBy(decoration);
+    const QRect frame = helpPlacement(screen->availableGeometry(), ownerFrame, smallest);
+    window_->setGeometry(frame.marginsRemoved(decoration));
+}
+
 void HelpWindow::closeWindow() {
     window_->close();
-    // The keys go back to the window help was explaining.
-    if (!owner_.isNull() && owner_->isVisible()) owner_->activateWindow();
+}
+
+void HelpWindow::closed() {
+    // The keys go back to the window help was explaining, or to the one under it when that has
+    // gone, once the close has finished.
+    QTimer::singleShot(0, qApp, [owner = owner_] { giveKeyboardBack(owner.data()); });
 }
 
 void HelpWindow::ownerGone() {
@@ -169,8 +236,10 @@ void HelpWindow::build() {
     window_ = window;
     window->setObjectName("helpWindow");
     window->setWindowTitle(QString::fromStdString(runtime().appTitle + " Help"));
-    window->resize(880, 620);
+    window->setMinimumSize(kSmallest);
+    window->resize(kHelpPreferredFrame);
     watch_ = new OwnerWatch(window, [this] { ownerGone(); });
+    window->installEventFilter(new ClosedWatch(window, [this] { closed(); }));
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     QObject::connect(esc, &QShortcut::activated, window, [this] { closeWindow(); });
     // The window goes when the program's event loop ends, before the application object.
@@ -237,11 +306,12 @@ void HelpWindow::build() {
     QObject::connect(home, &QToolButton::clicked, window, [this] { showContents(); });
     QObject::connect(browser_, &QTextBrowser::anchorClicked, window,
                      [this](const QUrl& link) { followLink(link); });
-    QObject::connect(browser_, &QTextBrowser::sourceChanged, window, [this] {
+    // The browser tells the new page before its own record of the page shown has moved on.
+    QObject::connect(browser_, &QTextBrowser::sourceChanged, window, [this](const QUrl& shown) {
         QString title = browser_->documentTitle();
         window_->setWindowTitle(
             title.isEmpty() ? QString::fromStdString(runtime().appTitle + " Help") : title);
-        syncContents();
+        syncContents(shown);
     });
     auto openItem = [this](QListWidgetItem* item) {
         if (item != nullptr) open(folder_ / item->data(Qt::UserRole).toString().toStdString());
@@ -250,10 +320,15 @@ void HelpWindow::build() {
     QObject::connect(contents_, &QListWidget::itemActivated, window, openItem);
     if (outside != nullptr)
         QObject::connect(outside, &QToolButton::clicked, window, [this] { openInBrowser(); });
+    auto* enter = new EnterClicks(window);
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{back_, forward_, home, outside, close})
+        if (b != nullptr) b->installEventFilter(enter);
 }
 
-void HelpWindow::syncContents() {
-    const QString file = QString::fromStdString(currentPage().filename().string());
+void HelpWindow::syncContents(const QUrl& shown) {
+    const QString file =
+        QString::fromStdString(fs::path(shown.toLocalFile().toStdString()).filename().string());
     QSignalBlocker quiet(contents_);
     contents_->clearSelection();
     for (int i = 0; i < contents_->count(); ++i) {

@@ -8,6 +8,7 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QSize>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -51,6 +52,9 @@ class HelpWindow : public platform::Help {
     // The entries listed by a contents page, in its order.
     static std::vector<Entry> ContentsOf(const std::string& indexHtml);
 
+    // The smallest window (client area): the contents and a page of wrapped text.
+    static constexpr QSize kSmallest{360, 300};
+
   private:
     bool open(const std::filesystem::path& page);
     void build();
@@ -59,15 +63,18 @@ class HelpWindow : public platform::Help {
     // owner lets it take input; it stays where it is and as it is.
     void follow(QWidget* owner);
     void ownerGone();
+    void placeBeside(QWidget* explained);
     void closeWindow();  // Close and Esc
+    void closed();       // however it closed
     void openInBrowser();
     void reportMissing(const std::filesystem::path& page);
-    void syncContents();
+    void syncContents(const QUrl& shown);
 
     std::filesystem::path folder_;
     OpenOutside openOutside_;
     QPointer<QWidget> window_;
     QPointer<QWidget> owner_;   // the window it belongs to, if any
+    QPointer<QWidget> beside_;  // the window it was placed beside
     QObject* watch_ = nullptr;  // watches the owner's close; a child of the window
     QMetaObject::Connection ownerDestroyed_;
     QTextBrowser* browser_ = nullptr;

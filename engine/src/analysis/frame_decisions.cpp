@@ -76,6 +76,47 @@ HarmonicsBelow extrapolatedBelow(const std::array<int, 12>& H, std::span<const f
     return below;
 }
 
+// A note whose upper harmonic is much stronger than its fundamental (reeds: the third, the
+// fourth) can score below that harmonic's key: the mean runs over all of the note's harmonics up
+// to the walk's top, the harmonic key's over the few of its own that fit there. The lower key is
+// the played one when its partials outside the harmonic key's series carry a share of the
+// harmonic key's energy (they sound: a bare harmonic has none) and its own series holds nearly all
+// of the frame's energy (a lower note that still rings beside a new one, or a spectrum that
+// neither series explains, leaves the choice as it is).
+constexpr double kOwnPartialsShare = 0.25;
+constexpr double kExplainedShare = 0.75;
+
+// The played key below `best` of which best is a harmonic, or best itself.
+int playedKeyBelow(const std::array<int, 12>& H, std::span<const float> levels, int best,
+                   int lowKey, int walkTop, int lo, const std::array<float, kKeyCount + 2>& scores,
+                   const std::array<bool, kKeyCount + 2>& scored) {
+    const int from = std::max(lo, lowKey);
+    bool inSeries[kKeyCount + 2] = {};
+    double shared = 0;
+    for (int i = 1; i <= 11 && best + H[i] <= walkTop; ++i) {
+        inSeries[best + H[i]] = true;
+        shared += levels[size_t(best + H[i])];
+    }
+    double total = 0;
+    for (int u = from; u <= walkTop; ++u) total += levels[size_t(u)];
+    int played = best;
+    for (int i = 2; i <= 11; ++i) {
+        const int k = best - H[i];
+        if (k < from) break;
+        if (!scored[size_t(k)] || levels[size_t(k)] == 0) continue;
+        double others = 0;
+        double series = 0;
+        for (int j = 1; j <= 11 && k + H[j] <= walkTop; ++j) {
+            const double level = levels[size_t(k + H[j])];
+            series += level;
+            if (!inSeries[k + H[j]]) others += level;
+        }
+        if (others < kOwnPartialsShare * shared || series < kExplainedShare * total) continue;
+        if (played == best || scores[size_t(k)] > scores[size_t(played)]) played = k;
+    }
+    return played;
+}
+
 void storeSingleLine(const SingleLineParams& params, const SingleLineRows& rows,
                      const SingleLineState& line, const SlotCells& cells) {
     int hi = std::min(params.keyMax, kKeyCount - 1);
@@ -176,6 +217,9 @@ void DecideSingleLineFrame(const SingleLineParams& params, const SingleLineRows&
     float bestScore = 0;
     int best = -1;
     int bestSum = 0;
+    std::array<float, kKeyCount + 2> scores{};
+    std::array<int, kKeyCount + 2> sums{};
+    std::array<bool, kKeyCount + 2> scored{};
     for (int k = hi; k >= lo; --k) {
         if (!enabled(rows.keyEnabled, k)) continue;
         bool marked[kKeyCount + 2] = {};
@@ -210,6 +254,9 @@ void DecideSingleLineFrame(const SingleLineParams& params, const SingleLineRows&
         if (k < first) below = extrapolatedBelow(H, rows.levels, k, lowKey, walkTop);
         for (int j = 0; j < below.count; ++j) signedSum += static_cast<float>(below.level[j]);
         float score = signedSum / static_cast<float>(markedCount + below.count);
+        scores[size_t(k)] = score;
+        sums[size_t(k)] = sum;
+        scored[size_t(k)] = true;
         if (!(score > bestScore)) continue;
         bestScore = score;
         best = k;
@@ -220,6 +267,20 @@ void DecideSingleLineFrame(const SingleLineParams& params, const SingleLineRows&
                 rows.levels[size_t(k + H[j + 1])] = static_cast<float>(below.level[j]);
                 bestSum = roundHalfUp(double(bestSum) + roundHalfUp(below.level[j]));
             }
+        }
+    }
+    if (best >= lowKey) {
+        // Each step goes down a harmonic (an organ's octaves: two octaves, then one more).
+        int played = best;
+        for (;;) {
+            const int below =
+                playedKeyBelow(H, rows.levels, played, lowKey, walkTop, lo, scores, scored);
+            if (below == played) break;
+            played = below;
+        }
+        if (played != best) {
+            best = played;
+            bestSum = sums[size_t(played)];
         }
     }
     if (best < 0 || bestSum == 0) {

@@ -66,19 +66,18 @@ OnsetScanResult ScanOnsets(const OnsetScanParams& params, AudioByteSource& sourc
         return result;
     }
 
-    int previousPeak = 0;
-    for (int64_t p = std::max(params.startByte, params.dataOffset); p < params.endByte - chunkBytes;
-         p += chunkBytes) {
+    // The peak of the chunk at p; false when the audio cannot be read there.
+    auto chunkPeak = [&](int64_t p, int& peak, int64_t& peakOffset) {
         if (!source.seek(p)) {
             result.failure = outcome::kTempoSeekFailed.detail;
-            return result;
+            return false;
         }
         if (!source.read(chunk.data(), chunk.size())) {
             result.failure = outcome::kTempoReadFailed.detail;
-            return result;
+            return false;
         }
-        int peak = -1;
-        int64_t peakOffset = 0;
+        peak = -1;
+        peakOffset = 0;
         for (int64_t offset = 0; offset < chunkBytes; offset += step) {
             const int magnitude = magnitudeAt(chunk.data() + offset, params);
             if (magnitude > peak) {
@@ -86,6 +85,28 @@ OnsetScanResult ScanOnsets(const OnsetScanParams& params, AudioByteSource& sourc
                 peakOffset = offset;
             }
         }
+        return true;
+    };
+
+    // The chunks lie on a grid from the first data sample, not from the start: moved by less
+    // than a chunk, a start sees the same chunks and so the same onsets (an attack split
+    // differently between two chunks may otherwise pass the half-peak test or fail it). An
+    // onset's time is its chunk's peak, up to a chunk after the attack began, and a detected
+    // start lies at such a time: the scan begins a chunk before the one holding the start, so
+    // that a start placed there (a converted project run again) keeps the attack it was found
+    // from. The chunk before the first gives the level that an attack must double.
+    const int64_t from = std::max(params.startByte, params.dataOffset) - params.dataOffset;
+    const int64_t first =
+        params.dataOffset + std::max<int64_t>(from / chunkBytes - 1, 0) * chunkBytes;
+    int previousPeak = 0;
+    if (first - chunkBytes >= params.dataOffset && first < params.endByte - chunkBytes) {
+        int64_t unused = 0;
+        if (!chunkPeak(first - chunkBytes, previousPeak, unused)) return result;
+    }
+    for (int64_t p = first; p < params.endByte - chunkBytes; p += chunkBytes) {
+        int peak = -1;
+        int64_t peakOffset = 0;
+        if (!chunkPeak(p, peak, peakOffset)) return result;
         if (peak > params.inputThreshold && previousPeak < peak / 2) {
             result.onsets.push_back(static_cast<int32_t>(
                 BytesToTempoFrames(params, peakOffset + p - params.dataOffset)));
