@@ -58,7 +58,7 @@ std::vector<ScoreNote> pianoPiece(double seconds) {
     return notes;
 }
 
-std::string scoreCsv(const std::vector<ScoreNote>& notes, int program) {
+std::string scoreCsv(const std::vector<ScoreNote>& notes, int program, int modulation) {
     struct Row {
         int tick;
         int order;  // note offs before note ons at the same tick
@@ -80,6 +80,7 @@ std::string scoreCsv(const std::vector<ScoreNote>& notes, int program) {
     out << "1, 0, Start_track\n";
     out << "1, 0, Tempo, " << static_cast<int>(kSecondsPerQuarter * 1e6) << "\n";
     out << "1, 0, Program_c, 0, " << program << "\n";
+    if (modulation > 0) out << "1, 0, Control_c, 0, 1, " << modulation << "\n";
     int last = 0;
     for (const Row& r : rows) {
         out << "1, " << r.tick << ", " << r.text << "\n";
@@ -91,10 +92,10 @@ std::string scoreCsv(const std::vector<ScoreNote>& notes, int program) {
 }
 
 bool renderScore(const std::vector<ScoreNote>& notes, const std::filesystem::path& folder,
-                 const std::filesystem::path& wav, int rate, int program) {
+                 const std::filesystem::path& wav, int rate, int program, int modulation) {
     auto csv = folder / "score.csv";
     auto mid = folder / "score.mid";
-    writeFile(csv, scoreCsv(notes, program));
+    writeFile(csv, scoreCsv(notes, program, modulation));
     if (runCommand("csvmidi " + shellQuote(csv.string()) + " " + shellQuote(mid.string()))
             .exitCode != 0)
         return false;
@@ -106,10 +107,10 @@ bool renderScore(const std::vector<ScoreNote>& notes, const std::filesystem::pat
 }
 
 bool renderMonoScore(const std::vector<ScoreNote>& notes, const std::filesystem::path& folder,
-                     const std::filesystem::path& wav, int program) {
+                     const std::filesystem::path& wav, int program, int modulation) {
     std::filesystem::path stereo = wav;
     stereo.replace_filename(wav.stem().string() + "_stereo.wav");
-    return renderScore(notes, folder, stereo, 44100, program) &&
+    return renderScore(notes, folder, stereo, 44100, program, modulation) &&
            runCommand("sox -D " + shellQuote(stereo.string()) + " -r 44100 -b 16 -c 1 " +
                       shellQuote(wav.string()) + " 2>/dev/null")
                    .exitCode == 0;

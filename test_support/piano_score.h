@@ -20,18 +20,21 @@ struct ScoreNote {
 // keys within 40..84, the same notes on every call.
 std::vector<ScoreNote> pianoPiece(double seconds);
 
-// The score as midicsv text: format 0, 120 BPM, 480 ticks a quarter, the given program.
-std::string scoreCsv(const std::vector<ScoreNote>& notes, int program = 0);
+// The score as midicsv text: format 0, 120 BPM, 480 ticks a quarter, the given program; with a
+// modulation above 0 the modulation wheel (controller 1) stands there from the start (the sound
+// font's vibrato).
+std::string scoreCsv(const std::vector<ScoreNote>& notes, int program = 0, int modulation = 0);
 
 // Writes the score as a MIDI file (csvmidi) and renders it into a WAV file at the given rate.
 // Returns false when a tool failed.
 bool renderScore(const std::vector<ScoreNote>& notes, const std::filesystem::path& folder,
-                 const std::filesystem::path& wav, int rate = 44100, int program = 0);
+                 const std::filesystem::path& wav, int rate = 44100, int program = 0,
+                 int modulation = 0);
 
 // The same at 44.1 kHz, mixed down to mono 16-bit as the sound input takes it (the stereo render
 // is left beside `wav`). Returns false when a tool failed.
 bool renderMonoScore(const std::vector<ScoreNote>& notes, const std::filesystem::path& folder,
-                     const std::filesystem::path& wav, int program = 0);
+                     const std::filesystem::path& wav, int program = 0, int modulation = 0);
 
 struct MidiContents;
 

@@ -7,13 +7,18 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "command_writers.h"
+#include "engine_fixtures.h"
+#include "midicsv_reader.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -110,6 +115,80 @@ inline std::vector<int> noteOnKeys(const std::vector<std::string>& log) {
             keys.push_back(int(key));
     }
     return keys;
+}
+
+// Runs the engine live on a WAV file, its input at file speed, until the notes have come and the
+// input reads silent again, then cancels it; returns the MIDI device log. The input is paced by
+// the engine's reads, so an engine starved on a busy machine hears every sample, later. The
+// process is ended by its id if anything goes wrong on the way.
+class PacedLiveRun {
+  public:
+    PacedLiveRun(const fs::path& folder, const fs::path& wav, const std::string& projectText)
+        : log_(folder / "midi.log"),
+          status_(folder / "status.txt"),
+          command_(folder / "command.txt"),
+          engine_(wav, log_, writeProject(folder / "live.vpr", projectText), status_, command_) {}
+
+    // Waits (bounded) for `notes` note-ons in the log and the input level to read 0 (the
+    // silence after the last note, or the file heard whole), cancels, and returns the log's
+    // lines; empty when the run did not end as cancelled. The wait counts from this call, not
+    // from the start: the runs are heard one after another, with file runs in between, and on a
+    // loaded machine the earlier ones can take most of a minute.
+    std::vector<std::string> playThrough(size_t notes) {
+        if (!engine_.started()) return {};
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (noteOnKeys(velt::test::splitLines(velt::test::readFile(log_))).size() < notes)
+                continue;
+            std::string line = velt::test::readFile(status_);
+            if (!line.empty() && std::atof(line.c_str()) == 0) break;
+        }
+        EXPECT_TRUE(printfCommand(command_, "1"));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            limit - std::chrono::steady_clock::now());
+        const bool ended = engine_.waitForEnd(std::max(left, std::chrono::milliseconds(0)));
+        const std::string status = velt::test::readFile(status_);
+        if (!ended || engine_.exitCode() < 0 || statusValue(status) != "-1.000") {
+            ADD_FAILURE() << "the run did not end as cancelled: "
+                          << (ended ? "exit code " + std::to_string(engine_.exitCode())
+                                    : std::string("still running"))
+                          << ", status \"" << status << "\", "
+                          << noteOnKeys(velt::test::splitLines(velt::test::readFile(log_))).size()
+                          << " note-ons heard";
+            return {};
+        }
+        return velt::test::splitLines(velt::test::readFile(log_));
+    }
+
+  private:
+    fs::path log_, status_, command_;
+    LiveEngine engine_;
+};
+
+// The keys of the notes of a file run of the same audio and keys, in order.
+inline std::vector<int> fileRunKeys(const fs::path& folder, const fs::path& wav,
+                                    const std::string& keys) {
+    fs::path midi = folder / "file.mid";
+    EngineRun run = runEngine(writeProject(folder / "file.vpr", timedProject(wav, midi, keys)),
+                              folder / "file-status.txt", folder / "file-command.txt");
+    EXPECT_EQ(statusValue(run.status), "100000.000");
+    return velt::test::readMidi(midi).keysInOrder();
+}
+
+// The keys of the note-ons of a file run of the same audio and keys in the order the run wrote
+// them, as a live run sends them (notes of one tick are not sorted by key).
+inline std::vector<int> fileRunNoteOns(const fs::path& folder, const fs::path& wav,
+                                       const std::string& keys) {
+    fs::path midi = folder / "file.mid";
+    EngineRun run = runEngine(writeProject(folder / "file.vpr", timedProject(wav, midi, keys)),
+                              folder / "file-status.txt", folder / "file-command.txt");
+    EXPECT_EQ(statusValue(run.status), "100000.000");
+    std::vector<int> keysOn;
+    for (const velt::test::MidiRecord& r : velt::test::readMidi(midi).records)
+        if (r.type == "Note_on_c" && r.values.size() == 3 && std::atoi(r.values[2].c_str()) > 0)
+            keysOn.push_back(std::atoi(r.values[1].c_str()));
+    return keysOn;
 }
 
 }  // namespace velt::engine::test

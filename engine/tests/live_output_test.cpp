@@ -101,8 +101,9 @@ TEST_F(LiveOutput, PartSetupProgramsAndReset) {
     EXPECT_EQ(sent(), Messages{{0xFF}});
 }
 
-// The frame is the newest blockLength samples, newest last, or newest first for the instrument
-// filter; samples[0] is not part of it, and a device that delivers nothing more leaves it alone.
+// The frame is the newest blockLength samples, or those that end at a given sample, newest last
+// (as a file run's block); samples[0] is not part of it, and a device that delivers nothing more
+// leaves it alone.
 class LiveInput : public ::testing::Test {
   protected:
     platform::wave_in::FakeWaveIn input;
@@ -115,32 +116,45 @@ class LiveInput : public ::testing::Test {
     }
 };
 
-TEST_F(LiveInput, FramesInEitherDirectionThenCaptureStops) {
+TEST_F(LiveInput, FramesInOrderThenCaptureStops) {
     ASSERT_EQ(OpenLiveInput(live, 0), 0);
     ASSERT_TRUE(input.capturing);
     std::vector<int16_t> captured(300);
     for (size_t i = 0; i < captured.size(); ++i) captured[i] = int16_t(i % 2 ? -int(i) : int(i));
     input.deliver(captured);
 
-    for (bool reversed : {false, true}) {
-        SCOPED_TRACE(reversed ? "reversed" : "in order");
-        live.lastEnd = 0;  // read the same newest samples again
-        std::vector<int> samples(5, -1);
-        EXPECT_EQ(ReadLiveSamples(live, {4, reversed}, samples), 299);
-        const std::vector<int> expected = reversed ? std::vector<int>{-1, -299, 298, -297, 296}
-                                                   : std::vector<int>{-1, 296, -297, 298, -299};
-        EXPECT_EQ(samples, expected);
-        EXPECT_EQ(live.lastEnd, 300);
+    std::vector<int> samples(5, -1);
+    EXPECT_EQ(ReadLiveSamples(live, {4, 0}, samples), 299);
+    EXPECT_EQ(samples, (std::vector<int>{-1, 296, -297, 298, -299}));
+    EXPECT_EQ(live.lastEnd, 300);
+
+    struct Case {
+        int64_t end;
+        int peak;
+        std::vector<int> samples;
+    };
+    const Case cases[] = {
+        {200, 199, {-1, 196, -197, 198, -199}},  // an earlier frame
+        {2, 1, {-1, 0, -1, 0, 0}},               // less than a frame since the start
+        {302, 299, {-1, 298, -299, 0, 0}},       // past the newest samples read: silence
+        {400, 0, {-1, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        std::vector<int> at(5, -1);
+        EXPECT_EQ(ReadLiveFrameAt(live, {4, 0}, c.end, at), c.peak);
+        EXPECT_EQ(at, c.samples);
+        EXPECT_EQ(live.lastEnd, 300) << "reading a frame again moves nothing";
     }
     input.finish();
     std::vector<int> untouched(5, -1);
-    EXPECT_EQ(ReadLiveSamples(live, {4, false}, untouched), 0);
+    EXPECT_EQ(ReadLiveSamples(live, {4, 0}, untouched), 0);
     EXPECT_EQ(untouched, std::vector<int>(5, -1)) << "nothing more captured";
 
     CloseLiveInput(live);
     EXPECT_FALSE(input.capturing);
     EXPECT_EQ(live.input, 0);
-    EXPECT_EQ(ReadLiveSamples(live, {4, false}, untouched), 0) << "no capture device";
+    EXPECT_EQ(ReadLiveSamples(live, {4, 0}, untouched), 0) << "no capture device";
 }
 
 }  // namespace

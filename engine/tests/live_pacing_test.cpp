@@ -22,55 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the engine live on a WAV file, its input at file speed, until the notes have come and the
-// input reads silent again, then cancels it; returns the MIDI device log. The input is paced by
-// the engine's reads, so an engine starved on a busy machine hears every sample, later. The
-// process is ended by its id if anything goes wrong on the way.
-class PacedLiveRun {
-  public:
-    PacedLiveRun(const fs::path& folder, const fs::path& wav, const std::string& projectText)
-        : log_(folder / "midi.log"),
-          status_(folder / "status.txt"),
-          command_(folder / "command.txt"),
-          engine_(wav, log_, writeProject(folder / "live.vpr", projectText), status_, command_) {}
-
-    // Waits (bounded) for `notes` note-ons in the log and the input level to read 0 (the
-    // silence after the last note, or the file heard whole), cancels, and returns the log's
-    // lines; empty when the run did not end as cancelled. The wait counts from this call, not
-    // from the start: the runs are heard one after another, with file runs in between, and on a
-    // loaded machine the earlier ones can take most of a minute.
-    std::vector<std::string> playThrough(size_t notes) {
-        if (!engine_.started()) return {};
-        const auto limit = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(5ms);
-            if (noteOnKeys(velt::test::splitLines(velt::test::readFile(log_))).size() < notes)
-                continue;
-            std::string line = velt::test::readFile(status_);
-            if (!line.empty() && std::atof(line.c_str()) == 0) break;
-        }
-        EXPECT_TRUE(printfCommand(command_, "1"));
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            limit - std::chrono::steady_clock::now());
-        const bool ended = engine_.waitForEnd(std::max(left, std::chrono::milliseconds(0)));
-        const std::string status = velt::test::readFile(status_);
-        if (!ended || engine_.exitCode() < 0 || statusValue(status) != "-1.000") {
-            ADD_FAILURE() << "the run did not end as cancelled: "
-                          << (ended ? "exit code " + std::to_string(engine_.exitCode())
-                                    : std::string("still running"))
-                          << ", status \"" << status << "\", "
-                          << noteOnKeys(velt::test::splitLines(velt::test::readFile(log_))).size()
-                          << " note-ons heard";
-            return {};
-        }
-        return velt::test::splitLines(velt::test::readFile(log_));
-    }
-
-  private:
-    fs::path log_, status_, command_;
-    LiveEngine engine_;
-};
-
 // The pitches a single line sounds, in order: each note-on's key moved by the pitch bend in
 // force (1/32 half step units, more than half a half step moves to the next key), repeats of
 // the same pitch merged. A step of one key may come as a bend of the sounding note.
@@ -123,15 +74,6 @@ class LivePacing : public ::testing::Test {
   protected:
     velt::test::TempDir dir;
 };
-
-// The keys of the notes of a file run of the same audio and keys, in order.
-std::vector<int> fileRunKeys(const fs::path& folder, const fs::path& wav, const std::string& keys) {
-    fs::path midi = folder / "file.mid";
-    EngineRun run = runEngine(writeProject(folder / "file.vpr", timedProject(wav, midi, keys)),
-                              folder / "file-status.txt", folder / "file-command.txt");
-    EXPECT_EQ(statusValue(run.status), "100000.000");
-    return velt::test::readMidi(midi).keysInOrder();
-}
 
 // A melody rendered by fluidsynth with a General MIDI program and made mono: one note every
 // step seconds, held for 90 % of it.

@@ -294,10 +294,11 @@ TEST(ProjectKeys, LiveRunsSettleTheirOwnDefaults) {
         double beatsPerSecond;
         double resolution;
     };
-    // No AudioFile: a live run. Without a tempo it goes at 120 BPM; AutoTiming is off.
+    // No AudioFile: a live run. Without a tempo it goes at 120 BPM; AutoTiming is off. Its frames
+    // are a file run's, and so is its minimum length; a single line has no expression controller.
     const Case cases[] = {
         {"", 2, 11, 2, 0},
-        {"PitchMode=1\n", 6, 0, 2, 0},
+        {"PitchMode=1\n", 2, 0, 2, 0},
         {"PitchMode=1\nMinimumLength=3\n", 3, 11, 2, 0},
         {"PitchMode=0\nMidiPat=38\n", 1, 0, 2, 0},
         {"Tempo=90\nResolution=3\nAutoTiming=1\n", 2, 11, 1.5, 3},

@@ -350,11 +350,12 @@ TEST_F(WizardE2E, RecordDirectlyALegatoSineMelodyEndsWithTimingNotDetected) {
 TEST_F(WizardE2E, RealTimeRunsTheLiveWindowAndPlaysTheNotesHeard) {
     const fs::path wav = dir / "sung.wav";
     const fs::path log = dir / "midi.log";
-    // A sung-like line: C D E F G with a slight tremolo, as the live window's level follows it.
-    std::string synth;
+    // A sung-like line: C D E F G with a slight tremolo, as the live window's level follows it,
+    // after two seconds of quiet noise: the first level the window hears sets the threshold, and
+    // a line that sounds from the start would be held under it.
+    std::string synth = "synth 2 whitenoise vol 0.001";
     for (const char* f : {"261.63", "293.66", "329.63", "349.23", "392"})
-        synth += std::string(synth.empty() ? "" : " : ") + "synth 0.4 sine " + f +
-                 " fade 0.01 0.4 0.02 tremolo 5 20";
+        synth += std::string(" : ") + "synth 0.4 sine " + f + " fade 0.01 0.4 0.02 tremolo 5 20";
     ASSERT_EQ(test::runCommand("sox -D -n -r 44100 -b 16 -c 1 " + test::shellQuote(wav.string()) +
                                " " + synth + " gain -3")
                   .exitCode,

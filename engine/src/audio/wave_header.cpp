@@ -140,7 +140,7 @@ WaveHeader ParseWaveHeader(std::span<const unsigned char> window, int64_t fileSi
     int64_t riffSize = le32(window, 4);
     if (riffSize <= int64_t(data) || riffSize + 8 < std::min(chunkEnd, fileSize))
         riffSize = 0xFFFFFFFF;
-    header.dataOffset = int64_t(data) + 32;
+    header.dataOffset = int64_t(data) + kFirstSampleAfterDataTag;
     header.endOfData = std::min({riffSize - 74, chunkEnd, fileSize});
     header.dataLength = std::max<int64_t>(0, header.endOfData - header.dataOffset);
     return header;

@@ -17,7 +17,8 @@
 
 namespace velt::engine {
 
-constexpr size_t kWaveHeaderWindow = 4132;  // bytes searched for the tags
+constexpr size_t kWaveHeaderWindow = 4132;        // bytes searched for the tags
+constexpr int64_t kFirstSampleAfterDataTag = 32;  // bytes from the "data" tag to the first sample
 
 struct WaveHeader {
     int outcomeType = 0;  // 0, or the outcome that ends the run (with outcomeDetail)

@@ -35,17 +35,21 @@ SlotCells currentSlot(AnalysisState& a) {
     return SlotCells{a.history, a.slot};
 }
 
-// The frame hop of a file run of this project (its tempo, metre and resolution, the sensitivity
-// derived as when the project gives none): the grid of a live run's timing, settled the file way.
-double FileRunHop(const RunState& state) {
+// The timing of a file run of this project (its tempo, metre and resolution, the sensitivity
+// derived as when the project gives none).
+Geometry fileRunTiming(const RunState& state) {
     ProjectSettings s = state.settings();
     Geometry g = state.geo();
     s.Sensitivity = kKeyNotGiven;
     FinishTiming(s, g, s.Resolution);
-    return g.hopSamples;
+    return g;
 }
 
 }  // namespace
+
+double FileRunHop(const RunState& state) {
+    return fileRunTiming(state).hopSamples;
+}
 
 BankParams BankParamsOf(const RunState& state) {
     const Geometry& g = state.geo();
@@ -62,12 +66,13 @@ BankParams BankParamsOf(const RunState& state) {
     p.liveRun = g.liveRun;
     p.hopSamples = g.hopSamples;
     p.minimumLength = s.MinimumLength;
-    // A live single line holds its keys to a file run's note lengths: a frame every 10 ms would
-    // otherwise let the mixed partials of a note change (a key below the notes, an octave up)
-    // last long enough to become notes that the file run of the same audio never writes.
-    if (g.liveRun && p.singleLine && !g.singleKeyMode) {
+    // A live run analyses the frames of a file run's grid, so its keys keep that run's note
+    // lengths: with the live geometry's minimum length (a frame) a struck note's passing
+    // harmonics and the mixed partials of a note change became notes that the file run never
+    // writes.
+    if (g.liveRun && !g.singleKeyMode) {
         p.fileRunHop = FileRunHop(state);
-        p.liveFrameSamples = double(kLiveFrameSamples);
+        p.liveFrameSamples = p.fileRunHop;
     }
     return p;
 }
@@ -148,7 +153,9 @@ TrackerParams TrackerParamsOf(const RunState& state) {
     p.minFrames.reserve(state.analysis.bank.records.size());
     for (const KeyRecord& record : state.analysis.bank.records)
         p.minFrames.push_back(record.minFrames);
-    p.subdivisionExp = g.subdivisionExp;
+    // A live run sends every event at once; its frames are a file run's, and so are the frames
+    // that make one tick (at most one event of a kind per key and tick).
+    p.subdivisionExp = g.liveRun ? fileRunTiming(state).subdivisionExp : g.subdivisionExp;
     p.liveRun = g.liveRun;
     p.filterInUse = g.filterInUse;
     p.drums = s.PitchMode == 0;

@@ -15,6 +15,10 @@ namespace velt::engine {
 struct RunState;
 class RunSetUp;
 
+// The frame hop of a file run of this project (its tempo, metre and resolution, the sensitivity
+// derived as when the project gives none): a live run analyses the frames of this grid.
+double FileRunHop(const RunState& state);
+
 // Adapters: each stage's parameters from the run state (SettleStageParams calls them once).
 BankParams BankParamsOf(const RunState& state);
 KeyMeasurementParams KeyMeasurementParamsOf(const RunState& state);

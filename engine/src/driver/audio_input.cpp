@@ -1,5 +1,6 @@
 #include "driver/audio_input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -60,15 +61,21 @@ int ReadBlock(int64_t position) {
     return peak;
 }
 
-int ReadLiveBlock() {
+int ReadLiveBlock(int64_t end) {
+    return ReadLiveSamplesAt(end);
+}
+
+void ScaleLiveBlock(int peak) {
     RunState& state = run();
-    const int peak = ReadLiveSamples();
     BlockScaling scaling = state.params.blockScaling;
     scaling.inputThreshold = state.loop.inputThreshold;  // the threshold command may have moved it
-    scaling.normaliser = 1;  // live frames are scaled only by the compressor
+    // Without the compressor a file run scales every block by its loudest block's peak; live,
+    // the loudest frame so far stands for it (unscaled, quiet input gave no notes at all), so
+    // that the same audio gives the same levels once its loudest part has sounded.
+    state.loop.loudestPeak = std::max(state.loop.loudestPeak, peak);
+    scaling.normaliser = state.loop.loudestPeak > 0 ? 32767.0 / state.loop.loudestPeak : 1;
     ScaleBlock(std::span<int>(state.analysis.samples.data(), size_t(state.geo().blockLength) + 1),
                peak, scaling, state.loop.compressorHistory);
-    return peak;
 }
 
 double RunNormaliserGain() {

@@ -1,5 +1,9 @@
 #include "driver/live_devices.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "driver/analysis_steps.h"
 #include "driver/midi_output.h"
 #include "driver/run_state.h"
 #include "midi_events.h"
@@ -26,7 +30,13 @@ LivePart LivePartOf(const RunState& state) {
 }
 
 LiveFrameLayout LiveFrameLayoutOf(const RunState& state) {
-    return {state.geo().blockLength, state.geo().filterInUse};
+    const Geometry& g = state.geo();
+    if (!g.liveRun) return {g.blockLength, 0};
+    // A live run has no timing check: a hop of a tempo or resolution no file run accepts is held
+    // to one the loop can follow (a sample .. ten seconds).
+    const double hop = FileRunHop(state);
+    return {g.blockLength,
+            std::isfinite(hop) ? std::clamp(hop, 1.0, 10 * 44100.0) : double(kLiveFrameSamples)};
 }
 
 int OpenLiveInput(int device) {
@@ -56,6 +66,11 @@ void WaitForLiveAudio(int64_t samples) {
 int ReadLiveSamples() {
     RunState& state = run();
     return ReadLiveSamples(state.live, state.params.liveFrame, state.analysis.samples);
+}
+
+int ReadLiveSamplesAt(int64_t end) {
+    RunState& state = run();
+    return ReadLiveFrameAt(state.live, state.params.liveFrame, end, state.analysis.samples);
 }
 
 }  // namespace velt::engine

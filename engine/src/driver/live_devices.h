@@ -12,7 +12,7 @@ struct RunState;
 
 // Part 0 from the run's geometry.
 LivePart LivePartOf(const RunState& state);
-// The frame's length and direction from the run's geometry.
+// The frame's length from the run's geometry; a live run's frames lie a file run's hop apart.
 LiveFrameLayout LiveFrameLayoutOf(const RunState& state);
 
 // Opens the capture device into the run's live state (see OpenLiveInput(LiveState&, int)).
@@ -27,5 +27,8 @@ void SendLiveProgram(int program);
 void WaitForLiveAudio(int64_t samples);
 // The newest block of captured samples into the run's sample buffer; returns its peak.
 int ReadLiveSamples();
+// The block of captured samples that ends before sample number `end` into the run's sample
+// buffer; returns its peak.
+int ReadLiveSamplesAt(int64_t end);
 
 }  // namespace velt::engine

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <new>
 
+#include "audio/wave_header.h"
 #include "driver/analysis_steps.h"
 #include "driver/audio_input.h"
 #include "driver/command_file.h"
@@ -23,6 +24,12 @@ namespace velt::engine {
 namespace {
 
 constexpr int kEndOfBeats = 0xFFFF;  // tempo file word: no more beat lengths, keep the nominal hop
+constexpr double kLiveCatchUpSamples = 44100;  // a live run this far behind skips frames
+constexpr double kLiveCatchUpFrames = 1000;    // or this many frames behind
+// A file run of a canonical WAV file (a 44-byte header, the "data" tag at byte 36) reads from
+// kFirstSampleAfterDataTag bytes after the tag; the live grid starts as far into the capture
+// (16-bit mono), so that its frames are those of a file run of the recorded input.
+constexpr double kLiveGridStart = double(36 + kFirstSampleAfterDataTag - 44) / 2;
 
 int64_t wholeSeconds() {
     return int64_t(std::time(nullptr));
@@ -271,20 +278,48 @@ void runBlockLoop() {
     }
 }
 
+// Analyses the live frame that ends before captured sample `end`.
+void analyseLiveFrame(RunState& state, int64_t end) {
+    state.analysis.slot = 0;
+    const int peak = ReadLiveBlock(end);
+    state.loop.peaks[0] = peak;
+    ScaleLiveBlock(peak);
+    classifyBlock(state, peak);
+    flushRing(state, 0);
+}
+
 void runLiveLoop() {
     RunState& state = run();
     StatusCadence cadence(wholeSeconds());
+    const Geometry& g = state.geo();
+    // The frames analysed are those of a file run of the captured audio: its blocks, one hop
+    // apart. So the compressor, the levels and onsets the note tracker gets and the frames it
+    // counts follow the audio as a file run's do; a frame of the newest samples every 10 ms
+    // sampled a note's attack more densely, counted its lengths in other frames, and gave
+    // passing partials the levels that start notes.
+    const double hop = state.params.liveFrame.hop;  // at least a sample (LiveFrameLayoutOf)
+    double frameStart = kLiveGridStart;  // where the next frame's block starts, in samples
+    int64_t heard = 0;  // samples captured, and once capture has ended the silence since
     for (;;) {
-        // A frame only after 10 ms of new audio: frames keep the audio's pace (the minimum note
-        // length counts frames, and a window straddling two notes must not be decided again and
-        // again), and the loop sleeps meanwhile instead of spinning.
+        // The newest samples after 10 ms of new audio: the loop sleeps meanwhile instead of
+        // spinning, and the input level is reported.
         WaitForLiveAudio(kLiveFrameSamples);
-        state.analysis.slot = 0;
-        const int peak = ReadLiveBlock();
-        state.loop.peaks[0] = peak;
-        state.status.value = float(peak);
-        classifyBlock(state, peak);
-        flushRing(state, 0);
+        const int64_t before = state.live.lastEnd;
+        const int level = ReadLiveSamples();
+        state.status.value = float(level);
+        heard = state.live.lastEnd > before ? state.live.lastEnd : heard + kLiveFrameSamples;
+        // A run that fell behind by more than a second or a thousand frames (a starved process)
+        // goes on from the newest frame instead of catching up on every one.
+        const double behind = double(heard) - g.blockLength - frameStart;
+        if (behind > kLiveCatchUpSamples || behind > kLiveCatchUpFrames * hop)
+            frameStart += std::floor(behind / hop) * hop;
+        for (;;) {
+            const int64_t end = int64_t(roundHalfUp(frameStart)) + g.blockLength;
+            if (end > heard) break;
+            analyseLiveFrame(state, end);
+            frameStart += hop;
+        }
+        state.loop.lastPeak = level;  // the threshold command takes the level heard last
         if (cadence.afterBlock(wholeSeconds())) WriteStatus();
         PollCommandFile();
     }

@@ -44,6 +44,7 @@ struct LoopState {
     int previousPeak = 0;        // peak of the block before (block classification)
     bool previousOnset = false;  // drum runs: the block before was an onset
     int lastPeak = 0;            // peak of the last block read (live threshold command)
+    int loudestPeak = 0;         // live runs without the compressor: the largest frame peak yet
     std::array<int, 15> compressorHistory{};  // block peaks, newest first
     std::vector<unsigned char> readBuffer;
     int inputThreshold = 0;  // the settings' InputThreshold; a live run's threshold command sets it

@@ -115,6 +115,28 @@ void WaitForLiveAudio(const LiveState& live, int64_t samples) {
     }
 }
 
+namespace {
+
+// The captured samples start .. end - 1 into samples[1..], the rest of the frame's length silent
+// (also when the device no longer holds them); returns their peak.
+int copyFrame(LiveState& live, int64_t length, int64_t start, int64_t end, std::span<int> samples) {
+    namespace wave_in = platform::wave_in;
+    const int64_t count = std::max<int64_t>(end - start, 0);
+    live.frame.assign(size_t(count), 0);
+    if (count > 0 && wave_in::read(live.input, end, live.frame) != wave_in::NoError) {
+        std::fill(live.frame.begin(), live.frame.end(), 0);
+    }
+    int peak = 0;
+    for (int64_t i = 0; i < length; ++i) {
+        const int value = i < count ? live.frame[size_t(i)] : 0;
+        samples[size_t(i + 1)] = value;
+        peak = std::max(peak, std::abs(value));
+    }
+    return peak;
+}
+
+}  // namespace
+
 void ReserveLiveFrame(LiveState& live, const LiveFrameLayout& layout) {
     live.frame.reserve(size_t(std::max(layout.blockLength, 0)));
 }
@@ -137,21 +159,17 @@ int ReadLiveSamples(LiveState& live, const LiveFrameLayout& layout, std::span<in
         start = std::max<int64_t>(end - length, 0);
     }
     live.lastEnd = end;
+    return copyFrame(live, length, start, end, samples);
+}
 
-    const int64_t count = end - start;
-    live.frame.assign(size_t(count), 0);
-    if (count > 0 && wave_in::read(live.input, end, live.frame) != wave_in::NoError) {
-        std::fill(live.frame.begin(), live.frame.end(), 0);
-    }
-    const bool reversed = layout.reversed;
-    int peak = 0;
-    for (int64_t i = 0; i < length; ++i) {
-        const int value = i < count ? live.frame[size_t(i)] : 0;
-        const size_t at = reversed ? size_t(length - i) : size_t(i + 1);
-        samples[at] = value;
-        peak = std::max(peak, std::abs(value));
-    }
-    return peak;
+int ReadLiveFrameAt(LiveState& live, const LiveFrameLayout& layout, int64_t end,
+                    std::span<int> samples) {
+    if (live.input == 0) return 0;
+    const int64_t length = layout.blockLength;
+    const int64_t start = std::max<int64_t>(end - length, 0);
+    // Past what has been read (the capture has ended) the frame is silent, as a file run's block
+    // past the end of the data.
+    return copyFrame(live, length, start, std::clamp(live.lastEnd, start, end), samples);
 }
 
 void CloseLiveOutput(LiveState& live) {

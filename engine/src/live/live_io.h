@@ -16,13 +16,13 @@ struct LivePart {
     int program = 0;  // GM program 0..127 (channel 9, the drums, always gets program 0)
 };
 
-// How the newest captured samples become a frame.
+// How captured samples become a frame.
 struct LiveFrameLayout {
-    int blockLength = 0;    // samples per frame
-    bool reversed = false;  // newest sample first (the instrument filter reads frames backwards)
+    int blockLength = 0;  // samples per frame, oldest first (as a file run reads its blocks)
+    double hop = 0;       // samples from one analysed frame to the next: a file run's hop
 };
 
-// Samples of new audio a live frame waits for: 10 ms at 44.1 kHz.
+// Samples of new audio a live run waits for before it reads again: 10 ms at 44.1 kHz.
 constexpr int64_t kLiveFrameSamples = 441;
 
 // Opens wave input device number device into live.input and starts capture: 0, or a device
@@ -55,6 +55,12 @@ void ReserveLiveFrame(LiveState& live, const LiveFrameLayout& layout);
 // holds at least blockLength + 1 values); returns its peak. Without capture: 0, samples as they
 // were.
 int ReadLiveSamples(LiveState& live, const LiveFrameLayout& layout, std::span<int> samples);
+// The frame of captured samples that ends before sample number `end` (counted from the start of
+// capture) into samples[1..blockLength], as ReadLiveSamples places them; returns its peak. Its
+// part past the newest frame read, and a frame the device no longer holds, read as silence.
+// Without capture: 0, samples as they were.
+int ReadLiveFrameAt(LiveState& live, const LiveFrameLayout& layout, int64_t end,
+                    std::span<int> samples);
 
 // Finish: resets and closes the output device, when open.
 void CloseLiveOutput(LiveState& live);

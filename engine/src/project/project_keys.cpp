@@ -196,19 +196,10 @@ void ClampSettings(ProjectSettings& s, const Geometry& g) {
     if (s.OutputThreshold > 63) s.OutputThreshold = 63;
     if (g.liveRun) {
         s.AutoTiming = 0;
-        if (s.MinimumLength < 1) {
-            if (g.singleKeyMode) {
-                s.MinimumLength = 1;
-            } else if (s.PitchMode == 1) {
-                s.MinimumLength = 6;
-                s.Controller = 0;
-            } else {
-                s.MinimumLength = 2;
-            }
-        }
-    } else if (s.MinimumLength < 1) {
-        s.MinimumLength = g.singleKeyMode ? 1 : 2;
+        if (s.MinimumLength < 1 && !g.singleKeyMode && s.PitchMode == 1) s.Controller = 0;
     }
+    // A live run analyses a file run's frames, and ends notes after as many of them as that run.
+    if (s.MinimumLength < 1) s.MinimumLength = g.singleKeyMode ? 1 : 2;
     // A tempo of 0, below 0 or not a number is not given: it is detected.
     if (!std::isfinite(s.Tempo) || s.Tempo <= 0) s.Tempo = 0;
     // No music is this fast; the bound keeps the tempo a number every reader of the status line

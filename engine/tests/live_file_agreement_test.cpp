@@ -1,0 +1,223 @@
+// A live run gives the notes a file run of the same audio gives: single line and polyphonic,
+// without a filter and with the instrument's own filter, at the default range and at the
+// instrument's range of filter.txt, on fluidsynth renders of melodies that strike a key again
+// after a short gap. The live input is paced by the engine's reads (the sound card's test double
+// playing the WAV file), the notes are read from the MIDI device's log.
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine_fixtures.h"
+#include "live_engine.h"
+#include "piano_score.h"
+
+namespace velt::engine::test {
+namespace {
+
+using velt::test::ScoreNote;
+
+struct KeyRange {
+    int low = 0;
+    int high = 0;
+};
+
+// The range filter.txt (beside the programs) gives a General MIDI program: its lines read
+// "program - name,KeyMin,KeyMax,polyphony".
+KeyRange filterRange(int program) {
+    std::ifstream in(velt::test::binDir() / "filter.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        int number = -1;
+        if (std::sscanf(line.c_str(), "%d", &number) != 1 || number != program) continue;
+        KeyRange range;
+        const size_t comma = line.find(',');
+        if (comma != std::string::npos &&
+            std::sscanf(line.c_str() + comma, ",%d,%d", &range.low, &range.high) == 2)
+            return range;
+    }
+    ADD_FAILURE() << "no range for program " << program << " in filter.txt";
+    return {};
+}
+
+// A melody from tonic that plays keys two, three and four times in a row, 20 to 80 ms apart,
+// notes of 120 to 500 ms. The first note is the loudest: without the compressor (the piano's
+// filter turns it off) a file run scales by its loudest block, a live run by the loudest frame
+// heard so far, and they agree once the loudest note has sounded.
+std::vector<ScoreNote> repeatedKeyMelody(int tonic) {
+    struct Step {
+        int interval;
+        double length;
+        double gap;  // silence before the next note
+    };
+    const Step steps[] = {{0, .30, .04}, {0, .30, .06}, {2, .20, .05}, {4, .25, .02},
+                          {4, .12, .03}, {4, .12, .06}, {5, .40, .05}, {7, .30, .08},
+                          {7, .30, .05}, {7, .30, .06}, {7, .30, .05}, {4, .25, .05},
+                          {2, .20, .03}, {2, .20, .07}, {0, .50, .10}};
+    std::vector<ScoreNote> score;
+    double at = 0.25;
+    for (const Step& s : steps) {
+        score.push_back({at, s.length, tonic + s.interval, score.empty() ? 110 : 90});
+        at += s.length + s.gap;
+    }
+    return score;
+}
+
+// Two piano voices: a melody that repeats keys over a slower bass.
+std::vector<ScoreNote> twoVoicePiece() {
+    std::vector<ScoreNote> score = {{.25, .30, 72, 110}, {.59, .30, 72, 90},  {.95, .20, 74, 90},
+                                    {1.2, .40, 76, 90},  {1.65, .25, 76, 90}, {1.93, .25, 76, 90},
+                                    {2.25, .45, 77, 90}, {2.8, .30, 79, 90},  {3.15, .30, 79, 90},
+                                    {3.5, .50, 76, 90},  {4.1, .45, 72, 90},  {.25, 1.0, 48, 80},
+                                    {1.3, .90, 55, 80},  {2.25, 1.0, 53, 80}, {3.35, 1.2, 48, 80}};
+    std::sort(score.begin(), score.end(),
+              [](const ScoreNote& a, const ScoreNote& b) { return a.onset < b.onset; });
+    return score;
+}
+
+// Fifteen piano notes, one every half second, 67 struck twice.
+std::vector<ScoreNote> fifteenNoteMelody() {
+    const int keys[] = {60, 62, 64, 65, 67, 67, 65, 64, 62, 60, 64, 67, 72, 67, 60};
+    std::vector<ScoreNote> score;
+    for (int i = 0; i < 15; ++i) score.push_back({0.25 + 0.5 * i, 0.45, keys[i], 90});
+    return score;
+}
+
+fs::path render(const fs::path& folder, const std::string& name,
+                const std::vector<ScoreNote>& score, int program, int modulation = 0) {
+    const fs::path work = folder / name;
+    fs::create_directories(work);
+    const fs::path wav = work / (name + ".wav");
+    EXPECT_TRUE(velt::test::renderMonoScore(score, work, wav, program, modulation)) << name;
+    return wav;
+}
+
+std::string rangeKeys(KeyRange range) {
+    return "KeyMin=" + std::to_string(range.low) + "\nKeyMax=" + std::to_string(range.high) + "\n";
+}
+
+std::string rangeName(KeyRange range) {
+    return std::to_string(range.low) + ".." + std::to_string(range.high);
+}
+
+std::string filterKeys(int program) {
+    return "[other]\nExePath=" + velt::test::binDir().string() +
+           "/\nFilter=" + std::to_string(program) + "\n";
+}
+
+struct Case {
+    std::string name;
+    fs::path wav;
+    std::string keys;              // the project's keys beyond the audio, MIDI file and timing
+    bool atMostFileNotes = false;  // only: no more notes live than from the file
+};
+
+// The cases of one instrument's melody: single line and polyphonic, each without a filter and
+// with the instrument's filter, at the default range and at the instrument's range. A wind's or
+// string's filter at polyphony 10 gives no notes in a file run: those are left out, as an equal
+// empty sequence would show nothing.
+void addMelodyCases(std::vector<Case>& cases, const std::string& name, const fs::path& wav,
+                    int program) {
+    const KeyRange own = filterRange(program);
+    const KeyRange defaultRange{28, 85};
+    for (const char* mode : {"PitchMode=1\n", "PitchMode=10\n"}) {
+        const bool line = std::string(mode) == "PitchMode=1\n";
+        for (bool filter : {false, true}) {
+            if (filter && !line && program != 0) continue;
+            for (bool ownRange : {false, true}) {
+                const KeyRange range = ownRange ? own : defaultRange;
+                cases.push_back({name + (line ? ", single line" : ", polyphonic") +
+                                     (filter ? ", own filter" : "") + ", " + rangeName(range),
+                                 wav,
+                                 "[pitch]\n" + std::string(mode) + rangeKeys(range) +
+                                     (filter ? filterKeys(program) : "")});
+            }
+        }
+    }
+}
+
+// Before, a live run read the newest samples every 10 ms: the polyphonic 15-note melody gave 28
+// to 30 notes with keys far above and below the melody, a gap between two strokes of a key was
+// counted in other frames than the file run's, with the piano's filter (no compressor) the
+// input was not scaled at all (no notes at polyphony 10, seven wrong ones in a single line), and
+// the filter's frames were read newest first. Now every render gives the file run's notes.
+TEST(LiveFileAgreement, RendersGiveTheFileRunsNotes) {
+    velt::test::TempDir dir;
+    struct Instrument {
+        const char* name;
+        int program;
+        int tonic;
+    };
+    const Instrument instruments[] = {{"piano", 0, 60},   {"clarinet", 71, 62},
+                                      {"violin", 40, 67}, {"bassoon", 70, 48},
+                                      {"flute", 73, 72},  {"trumpet", 56, 62}};
+    std::vector<Case> cases;
+    for (const Instrument& i : instruments)
+        addMelodyCases(cases, i.name,
+                       render(dir.path(), i.name, repeatedKeyMelody(i.tonic), i.program),
+                       i.program);
+
+    const fs::path twoVoices = render(dir.path(), "two_voices", twoVoicePiece(), 0);
+    const KeyRange piano = filterRange(0);
+    for (bool filter : {false, true})
+        for (bool ownRange : {false, true})
+            cases.push_back({std::string("two voices, polyphonic") +
+                                 (filter ? ", own filter" : "") +
+                                 (ownRange ? ", " + rangeName(piano) : std::string()),
+                             twoVoices,
+                             "[pitch]\nPitchMode=10\n" + (ownRange ? rangeKeys(piano) : "") +
+                                 (filter ? filterKeys(0) : "")});
+
+    // As the desktop writes the piano's filter: the filter gives the range.
+    const fs::path fifteen = render(dir.path(), "fifteen", fifteenNoteMelody(), 0);
+    cases.push_back({"15 notes, polyphonic", fifteen, "[pitch]\nPitchMode=10\n"});
+    cases.push_back(
+        {"15 notes, polyphonic, piano filter", fifteen, "[pitch]\nPitchMode=10\n" + filterKeys(0)});
+    cases.push_back(
+        {"15 notes, single line, piano filter", fifteen, "[pitch]\nPitchMode=1\n" + filterKeys(0)});
+
+    // A violin note of two seconds with the sound font's vibrato.
+    const fs::path vibrato = render(dir.path(), "vibrato", {{0.25, 2.0, 67, 90}}, 40, 127);
+    const KeyRange violin = filterRange(40);
+    for (int mode : {1, 10})
+        for (bool ownRange : {false, true})
+            cases.push_back({"vibrato, PitchMode " + std::to_string(mode) +
+                                 (ownRange ? ", " + rangeName(violin) : std::string()),
+                             vibrato,
+                             "[pitch]\nPitchMode=" + std::to_string(mode) + "\n" +
+                                 (ownRange ? rangeKeys(violin) : ""),
+                             true});
+
+    // The live runs go in batches, each started at once; the file run of each case is the
+    // reference.
+    constexpr size_t kBatch = 8;
+    for (size_t first = 0; first < cases.size(); first += kBatch) {
+        const size_t last = std::min(cases.size(), first + kBatch);
+        std::vector<std::unique_ptr<PacedLiveRun>> runs;
+        for (size_t i = first; i < last; ++i) {
+            const fs::path folder = dir / ("case" + std::to_string(i));
+            fs::create_directories(folder);
+            runs.push_back(std::make_unique<PacedLiveRun>(folder, cases[i].wav,
+                                                          "[audio]\nAudioFile=\n" + cases[i].keys));
+        }
+        for (size_t i = first; i < last; ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            const fs::path folder = dir / ("case" + std::to_string(i));
+            const std::vector<int> file = fileRunNoteOns(folder, c.wav, c.keys);
+            ASSERT_FALSE(file.empty());
+            const std::vector<std::string> log = runs[i - first]->playThrough(file.size());
+            if (log.empty()) continue;  // the run did not end as cancelled (reported)
+            const std::vector<int> live = noteOnKeys(log);
+            if (c.atMostFileNotes)
+                EXPECT_LE(live.size(), file.size());
+            else
+                EXPECT_EQ(live, file);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velt::engine::test
