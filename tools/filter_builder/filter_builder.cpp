@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/bank_params.h"
 #include "analysis/key_measurement.h"
 #include "analysis/resonator_bank.h"
 #include "piano_score.h"
@@ -76,16 +77,7 @@ struct FilterRunMeasurement {
         hopSamples = g.hopSamples;
         samples.assign(size_t(blockLength) + 3, 0);
 
-        BankParams bankParams;
-        bankParams.sampleRate = kRate;
-        bankParams.referencePitch = f;
-        bankParams.lowKey = g.LowKey;
-        bankParams.keyMin = keyMin;
-        bankParams.keyMax = keyMax;
-        bankParams.topKey = g.TopKey;
-        bankParams.hopSamples = hopSamples;
-        bankParams.minimumLength = 0;
-        if (BuildBank(bankParams, bank) != 0) {
+        if (BuildBank(BankParamsFor(g, f, keyMin, keyMax, 0), bank) != 0) {
             std::cerr << "no memory for the resonator bank\n";
             std::exit(1);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/bank_params.h"
 #include "analysis/filter_tables.h"
 #include "driver/run_state.h"
 #include "live/live_io.h"
@@ -50,18 +51,8 @@ double FileRunHop(const RunState& state) {
 BankParams BankParamsOf(const RunState& state) {
     const Geometry& g = state.geo();
     const ProjectSettings& s = state.settings();
-    BankParams p;
-    p.sampleRate = g.sampleRate;
-    p.referencePitch = s.ReferencePitch;
-    p.lowKey = g.LowKey;
-    p.keyMin = s.KeyMin;
-    p.keyMax = s.KeyMax;
-    p.topKey = g.TopKey;
+    BankParams p = BankParamsFor(g, s.ReferencePitch, s.KeyMin, s.KeyMax, s.MinimumLength);
     p.singleLine = s.PitchMode == 1;
-    p.singleKeyMode = g.singleKeyMode;
-    p.liveRun = g.liveRun;
-    p.hopSamples = g.hopSamples;
-    p.minimumLength = s.MinimumLength;
     // A live single line holds its keys to a file run's note lengths: a frame every 10 ms would
     // otherwise let the mixed partials of a note change (a key below the notes, an octave up)
     // last long enough to become notes that the file run of the same audio never writes.
