@@ -10,13 +10,14 @@
 #include "desk/core/shared/text_pieces.h"
 #include "desk/core/shared/tools.h"
 #include "desk/media/frm_record.h"
+#include "platform/midi_file/smf_meta.h"
 #include "platform/midi_file/smf_reader.h"
 
 namespace velt::desk {
 
 namespace {
 
-constexpr uint8_t kMeta = 0xFF, kTempo = 0x51, kTimeSignature = 0x58, kKeySignature = 0x59;
+constexpr uint8_t kMeta = 0xFF;
 
 // The instrument name of a program: the list entry of "filter.txt" after its " - ".
 std::string instrumentName(int32_t program) {
@@ -105,7 +106,7 @@ void frmRecord::txtMasterFile_Change() {
         for (const auto& event : track) {
             if (event.status != kMeta) continue;
             const auto& d = event.data;
-            if (event.meta == kTempo && !tempoSeen) {
+            if (event.meta == platform::smf::kTempoMeta && !tempoSeen) {
                 tempoSeen = true;
                 const uint32_t perQuarter = platform::smf::tempoOf(event);
                 if (perQuarter == 0) continue;  // a damaged tempo: keep ours
@@ -115,7 +116,7 @@ void frmRecord::txtMasterFile_Change() {
                 txtTempo.setText(std::to_string(std::lround(RecordTempo)));
                 txtTempo.setEnabled(true);
                 setTempoNeedle();
-            } else if (event.meta == kTimeSignature && !metreSeen) {
+            } else if (event.meta == platform::smf::kTimeSignatureMeta && !metreSeen) {
                 metreSeen = true;
                 if (d.size() < 2) continue;
                 const int numerator = d[0];
@@ -123,7 +124,7 @@ void frmRecord::txtMasterFile_Change() {
                                    : numerator > 99 ? "99"
                                                     : std::to_string(numerator));
                 if (d[1] <= 5) denominatorIndex_ = d[1];
-            } else if (event.meta == kKeySignature && !keySeen) {
+            } else if (event.meta == platform::smf::kKeySignatureMeta && !keySeen) {
                 keySeen = true;
                 if (d.size() < 2) continue;
                 const int key = static_cast<int8_t>(d[0]);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "analysis/analysis_types.h"
+#include "analysis/bank_params.h"
 #include "analysis/chord_naming.h"
 #include "analysis/frame_decisions.h"
 #include "analysis/key_measurement.h"
@@ -85,16 +86,7 @@ struct AnalysisRun {
         a.samples.assign(blockLength + 2, 0);
         a.HarmonicOffsets = HarmonicOffsetTable();
 
-        BankParams bankParams;
-        bankParams.sampleRate = kRate;
-        bankParams.referencePitch = f;
-        bankParams.lowKey = g.LowKey;
-        bankParams.keyMin = keyMin;
-        bankParams.keyMax = keyMax;
-        bankParams.topKey = g.TopKey;
-        bankParams.hopSamples = hopSamples;
-        bankParams.minimumLength = 2;
-        if (BuildBank(bankParams, a.bank) != 0) {
+        if (BuildBank(BankParamsFor(g, f, keyMin, keyMax, 2), a.bank) != 0) {
             std::fprintf(stderr, "no memory for the resonator bank\n");
             std::exit(1);
         }

@@ -2,7 +2,10 @@
 // single-key mode and the derived geometry on the stage functions with their inputs built
 // directly; the whole set-up (a real WAV, outcomes, the status line) through ReadProject.
 #include <cmath>
+#include <tuple>
 
+#include "analysis/bank_params.h"
+#include "driver/analysis_steps.h"
 #include "engine_fixtures.h"
 #include "project/key_range.h"
 #include "project/project_keys.h"
@@ -462,6 +465,47 @@ TEST_F(ProjectSetUp, FileRunGeometryIsTheSetUpsGeometry) {
         EXPECT_EQ(g.hopSamples, settled.hopSamples);
         EXPECT_EQ(g.subdivisionExp, settled.subdivisionExp);
         EXPECT_EQ(g.beatsPerSecond, settled.beatsPerSecond);
+    }
+}
+
+// The filter builder and the analysis benchmark measure over a key range with the geometry of
+// FileRunGeometry(keyMin, keyMax, rate, filter) and the bank BankParamsFor builds from it: those
+// of a set-up run at 120 BPM over that range, with and without an instrument filter.
+TEST_F(ProjectSetUp, FileRunOfAKeyRangeIsASetUpRunAt120Bpm) {
+    struct Case {
+        int keyMin, keyMax;
+        bool filter;
+    };
+    const Case cases[] = {
+        {21, 108, false}, {28, 85, false}, {60, 72, false},
+        {21, 108, true},  {21, 60, true},  {40, 84, true},
+    };
+    const std::string filter =
+        "ExePath=" + velt::test::binDir().string() + "/\nFilter=0\nPatch=0\n";
+    auto timing = [](const Geometry& g) {
+        return std::tuple(g.liveRun, g.singleKeyMode, g.filterInUse, g.sampleRate, g.LowKey,
+                          g.TopKey, g.blockLength, g.sampleBufferLength, g.analysisWindow,
+                          g.beatsPerSecond, g.resolution, g.hopSamples, g.subdivisionExp);
+    };
+    auto bank = [](const BankParams& p) {
+        return std::tuple(p.sampleRate, p.referencePitch, p.lowKey, p.keyMin, p.keyMax, p.topKey,
+                          p.singleLine, p.singleKeyMode, p.liveRun, p.hopSamples, p.minimumLength,
+                          p.fileRunHop, p.liveFrameSamples);
+    };
+    for (const Case& c : cases) {
+        const std::string keys =
+            "KeyMin=" + std::to_string(c.keyMin) + "\nKeyMax=" + std::to_string(c.keyMax) + "\n";
+        SCOPED_TRACE(keys + (c.filter ? "filter" : ""));
+        ASSERT_EQ(setUp(keys + (c.filter ? filter : "")).type, 0);
+        const ProjectSettings& s = run().settings();
+        ASSERT_EQ(run().geo().filterInUse, c.filter);
+        ASSERT_EQ(s.Tempo, 120);
+
+        const Geometry g = FileRunGeometry(c.keyMin, c.keyMax, 44100, c.filter);
+        EXPECT_EQ(timing(g), timing(run().geo()));
+        EXPECT_EQ(bank(BankParamsFor(g, ProjectSettings{}.ReferencePitch, c.keyMin, c.keyMax,
+                                     s.MinimumLength)),
+                  bank(BankParamsOf(run())));
     }
 }
 

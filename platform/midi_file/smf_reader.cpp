@@ -12,7 +12,6 @@ namespace {
 
 constexpr size_t kHeaderChunk = 14;  // "MThd", length, format, tracks, division
 constexpr size_t kChunkHead = 8;     // id and length
-constexpr uint8_t kEndOfTrack = 0x2F;
 
 uint32_t be32(const uint8_t* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
@@ -103,7 +102,7 @@ bool readTrack(std::span<const uint8_t> chunk, std::vector<Event>& events) {
             if (!body) return false;
             event.data = std::move(*body);
             events.push_back(std::move(event));
-            if (*type == kEndOfTrack) return true;
+            if (*type == kEndOfTrackMeta) return true;
             continue;
         } else if (status == 0xF0 || status == 0xF7) {
             auto length = in.varLength();

@@ -21,12 +21,15 @@
 #include <string>
 #include <vector>
 
+#include "analysis/bank_params.h"
 #include "analysis/key_measurement.h"
 #include "analysis/resonator_bank.h"
-#include "piano_score.h"
+#include "file_contents.h"
 #include "project/run_geometry.h"
+#include "score_render.h"
+#include "shell_command.h"
+#include "temp_dir.h"
 #include "template_writer.h"
-#include "test_support.h"
 
 namespace {
 
@@ -76,16 +79,7 @@ struct FilterRunMeasurement {
         hopSamples = g.hopSamples;
         samples.assign(size_t(blockLength) + 3, 0);
 
-        BankParams bankParams;
-        bankParams.sampleRate = kRate;
-        bankParams.referencePitch = f;
-        bankParams.lowKey = g.LowKey;
-        bankParams.keyMin = keyMin;
-        bankParams.keyMax = keyMax;
-        bankParams.topKey = g.TopKey;
-        bankParams.hopSamples = hopSamples;
-        bankParams.minimumLength = 0;
-        if (BuildBank(bankParams, bank) != 0) {
+        if (BuildBank(BankParamsFor(g, f, keyMin, keyMax, 0), bank) != 0) {
             std::cerr << "no memory for the resonator bank\n";
             std::exit(1);
         }
@@ -109,11 +103,11 @@ struct FilterRunMeasurement {
 };
 
 std::vector<int16_t> readMono(const fs::path& wav, const fs::path& raw) {
-    auto result = velt::test::runCommand("sox -D " + velt::test::shellQuote(wav.string()) +
-                                         " -t raw -e signed-integer -b 16 -c 1 " +
-                                         velt::test::shellQuote(raw.string()));
+    auto result = velt::tools::runCommand("sox -D " + velt::tools::shellQuote(wav.string()) +
+                                          " -t raw -e signed-integer -b 16 -c 1 " +
+                                          velt::tools::shellQuote(raw.string()));
     if (result.exitCode != 0) return {};
-    std::string bytes = velt::test::readFile(raw);
+    std::string bytes = velt::tools::readFile(raw);
     std::vector<int16_t> samples(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
@@ -129,12 +123,12 @@ velt::tools::InstrumentTemplates measureInstrument(const Instrument& instrument,
     const int high = std::min(instrument.keyMax > 0 ? instrument.keyMax : kHighestKey, kHighestKey);
     if (instrument.keyMin <= 0 || low > high) return templates;
 
-    std::vector<velt::test::ScoreNote> notes;
+    std::vector<velt::tools::ScoreNote> notes;
     for (int key = low; key <= high; ++key)
         for (int velocity : kLayers)
             notes.push_back({0.5 + notes.size() * kNoteSpacing, kNoteLength, key, velocity});
     fs::path wav = work / "instrument.wav";
-    if (!velt::test::renderScore(notes, work, wav, kRate, instrument.program)) {
+    if (!velt::tools::renderScore(notes, work, wav, kRate, instrument.program)) {
         std::cerr << "rendering program " << instrument.program << " failed\n";
         std::exit(1);
     }
@@ -199,13 +193,13 @@ int main(int argc, char** argv) {
         std::cerr << "filter.txt must list 1 to 255 instruments\n";
         return 1;
     }
-    std::unique_ptr<velt::test::TempDir> temp;
+    std::unique_ptr<velt::tools::TempDir> temp;
     fs::path work;
     if (argc > 3) {
         work = argv[3];
         fs::create_directories(work);
     } else {
-        temp = std::make_unique<velt::test::TempDir>();
+        temp = std::make_unique<velt::tools::TempDir>();
         work = temp->path();
     }
     std::vector<std::vector<uint8_t>> entries;

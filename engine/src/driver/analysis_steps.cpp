@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/bank_params.h"
 #include "analysis/filter_tables.h"
 #include "driver/run_state.h"
 #include "live/live_io.h"
@@ -54,18 +55,8 @@ double FileRunHop(const RunState& state) {
 BankParams BankParamsOf(const RunState& state) {
     const Geometry& g = state.geo();
     const ProjectSettings& s = state.settings();
-    BankParams p;
-    p.sampleRate = g.sampleRate;
-    p.referencePitch = s.ReferencePitch;
-    p.lowKey = g.LowKey;
-    p.keyMin = s.KeyMin;
-    p.keyMax = s.KeyMax;
-    p.topKey = g.TopKey;
+    BankParams p = BankParamsFor(g, s.ReferencePitch, s.KeyMin, s.KeyMax, s.MinimumLength);
     p.singleLine = s.PitchMode == 1;
-    p.singleKeyMode = g.singleKeyMode;
-    p.liveRun = g.liveRun;
-    p.hopSamples = g.hopSamples;
-    p.minimumLength = s.MinimumLength;
     // A live run analyses the frames of a file run's grid, so its keys keep that run's note
     // lengths: with the live geometry's minimum length (a frame) a struck note's passing
     // harmonics and the mixed partials of a note change became notes that the file run never

@@ -16,6 +16,7 @@
 
 namespace velt::engine {
 
+using platform::smf::kEndOfTrackMeta;
 using platform::smf::kTempoMeta;
 
 MidiFileWriter::MidiFileWriter(MidiWriterParams params)
@@ -145,7 +146,7 @@ double MidiFileWriter::write(int& delta, int status, int data1, int data2, int c
 }
 
 void MidiFileWriter::writeEndOfTrack() {
-    for (int b : {0x00, 0xFF, 0x2F, 0x00}) writeByte(b);
+    for (int b : {0x00, 0xFF, kEndOfTrackMeta, 0x00}) writeByte(b);
 }
 
 void MidiFileWriter::writeHeader(HeaderInput in) {
@@ -242,7 +243,7 @@ void ScaleTrackVelocities(std::span<unsigned char> track, double factor, int key
             if (at >= track.size()) break;
             int type = track[at++];
             uint32_t length = readVarLen();
-            if (type == 0x2F) break;
+            if (type == kEndOfTrackMeta) break;
             at += length;
             continue;
         }

@@ -8,7 +8,9 @@
 
 namespace velt::engine {
 
+using platform::smf::kKeySignatureMeta;
 using platform::smf::kTempoMeta;
+using platform::smf::kTimeSignatureMeta;
 
 int64_t HeaderAreaSize(int reserved) {
     return 47 + int64_t(kCreatorText.size()) + reserved;
@@ -71,11 +73,11 @@ std::vector<unsigned char> BuildHeaderArea(const HeaderInput& in) {
          in.division & 0xFF});
     put({'M', 'T', 'r', 'k', int(trackLength >> 24) & 0xFF, int(trackLength >> 16) & 0xFF,
          int(trackLength >> 8) & 0xFF, int(trackLength) & 0xFF});
-    put({0x00, 0xFF, 0x58, 0x04, in.numerator & 0xFF, in.denominatorExp, 0x18, 0x08});
+    put({0x00, 0xFF, kTimeSignatureMeta, 0x04, in.numerator & 0xFF, in.denominatorExp, 0x18, 0x08});
     const int64_t m = in.tempoMicros;
     put({0x00, 0xFF, kTempoMeta, 0x03, int(m >> 16) & 0xFF, int(m >> 8) & 0xFF, int(m) & 0xFF});
     const int key = in.keySignature == 8 ? 0 : in.keySignature;
-    put({0x00, 0xFF, 0x59, 0x02, key & 0xFF, in.majorMinor});
+    put({0x00, 0xFF, kKeySignatureMeta, 0x02, key & 0xFF, in.majorMinor});
     put({0x00, 0xFF, 0x01, int(textLength)});
     b.insert(b.end(), kCreatorText.begin(), kCreatorText.end());
     if (in.reserved == 7) {

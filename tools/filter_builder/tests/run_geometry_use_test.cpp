@@ -1,7 +1,8 @@
 // The programs that analyse audio beside the engine (the filter builder, the benchmarks) take a
-// run's window, resolution, hop and sensitivity from the engine's FileRunGeometry: a copy of the
-// derivation could round differently, and filter templates measured with another hop than a run
-// uses would no longer match what the run measures.
+// run's window, resolution, hop and sensitivity from the engine's FileRunGeometry, and their bank
+// from it through BankParamsFor: a copy of the derivation could round differently, and filter
+// templates measured with another hop than a run uses would no longer match what the run
+// measures.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,8 +32,9 @@ TEST(RunGeometryUse, ProgramsThatBuildAResonatorBankTakeTheEnginesGeometry) {
     // sensitivity), the window's seventeen periods, and the block length taken on its own.
     const std::regex derives(
         R"(\b(pow|log2|exp2|ldexp)\s*\(|\b17(\.0*)?\s*\*|\bBlockLengthSamples\s*\()");
-    const std::regex buildsBank(R"(\bBankParams\b)");
+    const std::regex buildsBank(R"(\bBuildBank\s*\()");
     const std::regex takesGeometry(R"(\bFileRunGeometry\s*\()");
+    const std::regex takesBank(R"(\bBankParamsFor\s*\()");
 
     std::vector<fs::path> files = sourcesIn(root / "tools/filter_builder");
     for (const fs::path& file : sourcesIn(root / "engine/bench")) files.push_back(file);
@@ -44,6 +46,7 @@ TEST(RunGeometryUse, ProgramsThatBuildAResonatorBankTakeTheEnginesGeometry) {
         const std::string name = fs::relative(file, root).string();
         EXPECT_TRUE(std::regex_search(text, takesGeometry))
             << name << " does not call FileRunGeometry";
+        EXPECT_TRUE(std::regex_search(text, takesBank)) << name << " does not call BankParamsFor";
         int lineNumber = 0;
         for (const std::string& line : velt::test::splitLines(text)) {
             ++lineNumber;
