@@ -404,8 +404,11 @@ TEST_F(RealXKeyboard, HelpClosedAfterItsWindowGivesTheKeyboardToTheWindowUnder) 
         giveFocusTo("Veltrane Help$");
         ASSERT_TRUE(waitFor([&] { return helpFocused(); }, 30s)) << "focus: '" << focused() << "'";
         keys("Escape");
-        EXPECT_TRUE(focusOn(under))
-            << "after help closed the focus is on '" << focused() << "', not on " << under;
+        if (!focusOn(under)) {
+            ADD_FAILURE() << "after help closed the X input focus is on '" << focused()
+                          << "', not on " << under;
+            giveFocusTo("^" + under);
+        }
     };
     startProgram((dir / "song.vpr").string());
     ASSERT_TRUE(focusOn(kProject)) << "focus: '" << focused() << "'";
