@@ -195,6 +195,11 @@ class RealXKeyboard : public ::testing::Test {
         test::CommandResult r = x("xdotool getwindowfocus getwindowname 2>/dev/null");
         return r.exitCode == 0 ? trimmed(r.output) : "";
     }
+    // The X window that has the input focus, by its number.
+    std::string focusedWindow() {
+        test::CommandResult r = x("xdotool getwindowfocus 2>/dev/null");
+        return r.exitCode == 0 ? trimmed(r.output) : "";
+    }
     bool focusOn(const std::string& titleStart, std::chrono::seconds limit = 30s) {
         return waitFor([&] { return focused().rfind(titleStart, 0) == 0; }, limit);
     }
@@ -340,10 +345,23 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     road("About", "alt+h a", "About", "Escape", kMain);
     road("the player", "alt+t y", "ZeruZirado", "Escape", kMain);
     road("Edit Project", "alt+e p", kProject, "Escape", kMain);
-    // A conversion: the progress window closes by itself and the results window opens; its
-    // Close is the fifth stop.
-    road("the progress and results windows", "alt+t c", "Conversion Results",
-         "Tab Tab Tab Tab Tab space", kMain);
+    // A conversion: the progress window closes by itself and the results window opens.
+    ASSERT_NO_FATAL_FAILURE(opens(kMain, "alt+t c", "Conversion Results"));
+    // Setup asks for a MIDI editor in a file dialog. A name that is not there gets the dialog's
+    // own box; once that closes, the dialog has the keyboard again.
+    ASSERT_NO_FATAL_FAILURE(opens("Conversion Results", "alt+e", "Select MIDI Editor"));
+    const std::string fileDialog = focusedWindow();
+    keys("z z z Return");
+    ASSERT_TRUE(waitFor([&] { return !focused().empty() && focusedWindow() != fileDialog; }, 30s))
+        << "no box on a missing file";
+    keys("Escape");
+    if (!waitFor([&] { return focusedWindow() == fileDialog; }, 30s)) {
+        ADD_FAILURE() << "after the file dialog's box closed the X input focus is on '" << focused()
+                      << "', not on the file dialog";
+        x("xdotool windowfocus " + fileDialog);
+    }
+    road("the file dialog of Setup", "", "Select MIDI Editor", "Escape", "Conversion Results");
+    road("the results window", "", "Conversion Results", "alt+l", kMain);
 
     // Help from the main window opens beside it, and Esc gives the keys back.
     ASSERT_TRUE(settledOn(kMain));
