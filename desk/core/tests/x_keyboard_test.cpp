@@ -92,6 +92,11 @@ std::string trimmed(std::string s) {
     return s;
 }
 
+const std::string kMain = "Veltrane Rizaduzede MP3 to MIDI Converter";
+const std::string kProject = "Edit Project";
+const std::string kEnsemble = "Edit Ensemble";
+const std::string kWizard = "New Project Wizard";
+
 class RealXKeyboard : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -164,9 +169,11 @@ class RealXKeyboard : public ::testing::Test {
         return test::runCommand("DISPLAY=" + display + " " + command);
     }
 
-    void startProgram(const std::string& project) {
+    // `installFolder`, when given, stands for the folder of the program's helpers and data.
+    void startProgram(const std::string& project, const std::string& installFolder = "") {
         const std::string d = dir.path().string();
         std::vector<std::string> args{(test::binDir() / "veltdesk").string()};
+        if (!installFolder.empty()) args.push_back("/dir=" + installFolder);
         if (!project.empty()) args.push_back(project);
         program = std::make_unique<Started>(
             args, std::vector<std::string>{
@@ -188,6 +195,11 @@ class RealXKeyboard : public ::testing::Test {
         test::CommandResult r = x("xdotool getwindowfocus getwindowname 2>/dev/null");
         return r.exitCode == 0 ? trimmed(r.output) : "";
     }
+    // The X window that has the input focus, by its number.
+    std::string focusedWindow() {
+        test::CommandResult r = x("xdotool getwindowfocus 2>/dev/null");
+        return r.exitCode == 0 ? trimmed(r.output) : "";
+    }
     bool focusOn(const std::string& titleStart, std::chrono::seconds limit = 30s) {
         return waitFor([&] { return focused().rfind(titleStart, 0) == 0; }, limit);
     }
@@ -207,6 +219,15 @@ class RealXKeyboard : public ::testing::Test {
     void keys(const std::string& sequence) {
         ASSERT_EQ(x("xdotool key --delay 150 " + sequence).exitCode, 0) << sequence;
     }
+    // The window titled `window`, opened by `open` typed on the window titled `from`.
+    void opens(const std::string& from, const std::string& open, const std::string& window) {
+        ASSERT_TRUE(settledOn(from));
+        keys(open);
+        // Keys typed the moment the window got the focus may come before the program has taken
+        // it in; like a user, the test types them again when nothing opened.
+        for (int attempt = 0; attempt < 3 && !focusOn(window, 3s); ++attempt) keys(open);
+        ASSERT_TRUE(focusOn(window)) << window << " did not open (focus: '" << focused() << "')";
+    }
     // A modal window that opens on `open` and closes on `close`; then the keyboard must be on
     // the window titled `under`. When it is not, the test gives that window the focus itself
     // (as a user's click would) and goes on with the next window.
@@ -214,21 +235,44 @@ class RealXKeyboard : public ::testing::Test {
               const std::string& close, const std::string& under) {
         SCOPED_TRACE(what);
         if (!open.empty()) {
-            ASSERT_TRUE(settledOn(under));
-            keys(open);
-            // Keys typed the moment the window got the focus may come before the program has
-            // taken it in; like a user, the test types them again when nothing opened.
-            for (int attempt = 0; attempt < 3 && !focusOn(window, 3s); ++attempt) keys(open);
+            ASSERT_NO_FATAL_FAILURE(opens(under, open, window));
         }
         ASSERT_TRUE(focusOn(window)) << window << " did not open (focus: '" << focused() << "')";
         if (!close.empty()) keys(close);
         if (!focusOn(under)) {
             ADD_FAILURE() << what << ": after " << window << " closed the X input focus is on '"
                           << focused() << "', not on " << under;
-            x("xdotool search --name " + test::shellQuote("^" + under) + " windowfocus");
+            giveFocusTo("^" + under);
             ASSERT_TRUE(focusOn(under));
         }
     }
+    // Gives the shown window whose title matches `pattern` the X input focus, as a click would.
+    void giveFocusTo(const std::string& pattern) {
+        x("xdotool search --onlyvisible --name " + test::shellQuote(pattern) + " windowfocus");
+    }
+    bool helpFocused() {
+        const std::string f = focused();
+        return f.size() >= 13 && f.compare(f.size() - 13, 13, "Veltrane Help") == 0;
+    }
+    // From the project editor: Polyphony on the Pitch tab; on the MIDI tab "I know what
+    // instruments..." (the option group is the fifth stop after the tab strip), then Edit
+    // Ensemble, six stops further.
+    void openEnsembleEditor() {
+        ASSERT_TRUE(settledOn(kProject));
+        keys("alt+p alt+y alt+m Tab Tab Tab Tab Tab Down");
+        opens(kProject, "Tab Tab Tab Tab Tab Tab space", kEnsemble);
+    }
+    // The wizard's Next until the page titled `page`.
+    void nextUntil(const std::string& page) {
+        for (int step = 0; step < 10 && focused() != page; ++step) {
+            const std::string before = focused();
+            keys("alt+n");
+            waitFor([&] { return focused() != before; }, 5s);
+            ASSERT_TRUE(settledOn(kWizard)) << "focus: '" << focused() << "'";
+        }
+        ASSERT_EQ(focused(), page);
+    }
+
     struct Frame {
         int left = 0, top = 0, width = 0, height = 0;
     };
@@ -269,9 +313,6 @@ class RealXKeyboard : public ::testing::Test {
     std::unique_ptr<Started> server, manager, program;
 };
 
-const std::string kMain = "Veltrane Rizaduzede MP3 to MIDI Converter";
-const std::string kProject = "Edit Project";
-
 TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     // A project named on the command line opens in the project editor over the main window.
     startProgram((dir / "song.vpr").string());
@@ -280,12 +321,8 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     // From the project editor: Record Wave File and Transfer from CD, third and fourth stops.
     road("the recorder", "Tab Tab Tab space", "Record Audio File", "Escape", kProject);
     road("the CD window", "Tab space", "Direct CD Transfer", "Escape", kProject);
-    // Polyphony on the Pitch tab; on the MIDI tab "I know what instruments..." (the option group
-    // is the fifth stop after the tab strip), then Edit Ensemble, six stops further.
-    ASSERT_TRUE(settledOn(kProject));
-    keys("alt+p alt+y alt+m Tab Tab Tab Tab Tab Down");
-    road("the ensemble editor", "Tab Tab Tab Tab Tab Tab space", "Edit Ensemble", "Escape",
-         kProject);
+    ASSERT_NO_FATAL_FAILURE(openEnsembleEditor());
+    road("the ensemble editor", "", kEnsemble, "Escape", kProject);
     // On the Timing tab: play (the stop after the tempo box), five taps, stop.
     ASSERT_TRUE(settledOn(kProject));
     keys("alt+t Tab Tab space");
@@ -296,11 +333,7 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     // Help from the project editor (F1) opens beside it; Esc in help gives the keys back to it.
     ASSERT_TRUE(settledOn(kProject));
     keys("F1");
-    const auto inHelp = [&] {
-        const std::string f = focused();
-        return f.size() >= 13 && f.compare(f.size() - 13, 13, "Veltrane Help") == 0;
-    };
-    ASSERT_TRUE(waitFor(inHelp, 30s)) << "focus: '" << focused() << "'";
+    ASSERT_TRUE(waitFor([&] { return helpFocused(); }, 30s)) << "focus: '" << focused() << "'";
     EXPECT_LE(2 * covered(kProject, focused()), area(kProject))
         << "help covers more than half of the project editor";
     keys("Escape");
@@ -312,10 +345,23 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     road("About", "alt+h a", "About", "Escape", kMain);
     road("the player", "alt+t y", "ZeruZirado", "Escape", kMain);
     road("Edit Project", "alt+e p", kProject, "Escape", kMain);
-    // A conversion: the progress window closes by itself and the results window opens; its
-    // Close is the fifth stop.
-    road("the progress and results windows", "alt+t c", "Conversion Results",
-         "Tab Tab Tab Tab Tab space", kMain);
+    // A conversion: the progress window closes by itself and the results window opens.
+    ASSERT_NO_FATAL_FAILURE(opens(kMain, "alt+t c", "Conversion Results"));
+    // Setup asks for a MIDI editor in a file dialog. A name that is not there gets the dialog's
+    // own box; once that closes, the dialog has the keyboard again.
+    ASSERT_NO_FATAL_FAILURE(opens("Conversion Results", "alt+e", "Select MIDI Editor"));
+    const std::string fileDialog = focusedWindow();
+    keys("z z z Return");
+    ASSERT_TRUE(waitFor([&] { return !focused().empty() && focusedWindow() != fileDialog; }, 30s))
+        << "no box on a missing file";
+    keys("Escape");
+    if (!waitFor([&] { return focusedWindow() == fileDialog; }, 30s)) {
+        ADD_FAILURE() << "after the file dialog's box closed the X input focus is on '" << focused()
+                      << "', not on the file dialog";
+        x("xdotool windowfocus " + fileDialog);
+    }
+    road("the file dialog of Setup", "", "Select MIDI Editor", "Escape", "Conversion Results");
+    road("the results window", "", "Conversion Results", "alt+l", kMain);
 
     // Help from the main window opens beside it, and Esc gives the keys back.
     ASSERT_TRUE(settledOn(kMain));
@@ -341,10 +387,87 @@ TEST_F(RealXKeyboard, EveryModalWindowHandsTheKeyboardBackWhenItCloses) {
     road("the live panel", "alt+t c", "Real Time Control Panel", "Escape", kMain);
 }
 
+// The drum kit editor over the ensemble editor, closed by Esc, Cancel and OK: each time the
+// ensemble editor has the keyboard again, on its Edit button (Space opens the kit again), and
+// goes on working by keys.
+TEST_F(RealXKeyboard, TheDrumKitEditorHandsTheKeyboardBackToTheEnsembleEditor) {
+    startProgram((dir / "song.vpr").string());
+    ASSERT_TRUE(focusOn(kProject)) << "focus: '" << focused() << "'";
+    ASSERT_NO_FATAL_FAILURE(openEnsembleEditor());
+    // The percussion part's box is the 24th stop: ticked, it enables its row and the kit's
+    // Edit button, ten stops further on.
+    ASSERT_TRUE(settledOn(kEnsemble));
+    std::string toEdit;
+    for (int stop = 0; stop < 23; ++stop) toEdit += "Tab ";
+    keys(toEdit + "space Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab");
+    for (const auto& [how, close] :
+         {std::pair{"Esc", "Escape"}, std::pair{"Cancel", "alt+c"}, std::pair{"OK", "Return"}})
+        road(std::string("the drum kit editor closed by ") + how, "space", "Edit Drum Kit", close,
+             kEnsemble);
+    road("the ensemble editor after the drum kit editor", "", kEnsemble, "Escape", kProject);
+    road("the project editor after the ensemble editor", "", kProject, "Escape", kMain);
+}
+
+// Help left open after the window it explains has closed, then closed itself: the keyboard goes
+// to the topmost modal window still shown, else to the main window. Nothing in the window
+// manager reaches help by keys; the test gives it the focus as a click would.
+TEST_F(RealXKeyboard, HelpClosedAfterItsWindowGivesTheKeyboardToTheWindowUnder) {
+    const auto helpOn = [&](const std::string& what) {
+        ASSERT_TRUE(settledOn(what));
+        keys("F1");
+        ASSERT_TRUE(waitFor([&] { return helpFocused(); }, 30s)) << "focus: '" << focused() << "'";
+        giveFocusTo("^" + what);
+    };
+    const auto closeHelp = [&](const std::string& under) {
+        giveFocusTo("Veltrane Help$");
+        ASSERT_TRUE(waitFor([&] { return helpFocused(); }, 30s)) << "focus: '" << focused() << "'";
+        keys("Escape");
+        if (!focusOn(under)) {
+            ADD_FAILURE() << "after help closed the X input focus is on '" << focused()
+                          << "', not on " << under;
+            giveFocusTo("^" + under);
+        }
+    };
+    startProgram((dir / "song.vpr").string());
+    ASSERT_TRUE(focusOn(kProject)) << "focus: '" << focused() << "'";
+    // Help on the ensemble editor, which closes under it: the project editor is still modal.
+    ASSERT_NO_FATAL_FAILURE(openEnsembleEditor());
+    ASSERT_NO_FATAL_FAILURE(helpOn(kEnsemble));
+    road("the ensemble editor with its help open", "", kEnsemble, "Escape", kProject);
+    ASSERT_NO_FATAL_FAILURE(closeHelp(kProject));
+    // Help on the project editor, which closes under it: no modal window is left.
+    ASSERT_NO_FATAL_FAILURE(helpOn(kProject));
+    road("the project editor with its help open", "", kProject, "Escape", kMain);
+    ASSERT_NO_FATAL_FAILURE(closeHelp(kMain));
+}
+
+// A decoding window over the project editor: the second audio file of the project is an MP3,
+// whose decoder (standing in for a long decode) is still working when Esc cancels it.
+TEST_F(RealXKeyboard, TheMp3WindowCancelledByEscHandsTheKeyboardBack) {
+    VELT_REQUIRE(test::missingTools({"lame"}));
+    ASSERT_EQ(test::runCommand("lame --quiet " + test::shellQuote((dir / "song.wav").string()) +
+                               " " + test::shellQuote((dir / "song.mp3").string()))
+                  .exitCode,
+              0);
+    const fs::path install = dir / "install";
+    fs::create_directories(install);
+    for (const fs::directory_entry& e : fs::directory_iterator(test::binDir()))
+        if (e.path().filename() != "mpunpack")
+            fs::create_symlink(e.path(), install / e.path().filename());
+    test::writeFile(install / "mpunpack", "#!/bin/sh\nexec /bin/sleep 600\n");
+    fs::permissions(install / "mpunpack", fs::perms::owner_all, fs::perm_options::add);
+    test::writeFile(dir / "two.vpr", "[audio]\nAudioFile=" + (dir / "song.wav").string() + "|" +
+                                         (dir / "song.mp3").string() + "\n[other]\nVprFormat=3\n");
+    startProgram((dir / "two.vpr").string(), install.string() + "/");
+    ASSERT_TRUE(focusOn(kProject)) << "focus: '" << focused() << "'";
+    // The file list is the stop after the tab strip; Down chooses the MP3.
+    road("the MP3 window", "Tab Down", "MP3 Decoder", "Escape", kProject);
+    road("the project editor after the MP3 window", "", kProject, "Escape", kMain);
+}
+
 // The wizard, and the windows it opens: the Tap Extender after a tapped tempo, the project
 // editor from its last page; then the wizard itself, cancelled.
 TEST_F(RealXKeyboard, TheWizardAndTheWindowsItOpensHandTheKeyboardBack) {
-    const std::string wizard = "New Project Wizard";
     // Twenty seconds of audio: time to tap along before it ends.
     ASSERT_EQ(test::runCommand("sox -n -r 44100 -b 16 -c 1 " +
                                test::shellQuote((dir / "long.wav").string()) +
@@ -353,24 +476,18 @@ TEST_F(RealXKeyboard, TheWizardAndTheWindowsItOpensHandTheKeyboardBack) {
               0);
     // A start without a project opens the help contents and the wizard.
     startProgram("");
-    ASSERT_TRUE(settledOn(wizard)) << "focus: '" << focused() << "'";
+    ASSERT_TRUE(settledOn(kWizard)) << "focus: '" << focused() << "'";
     // The audio comes from a file (the third option), chosen in the file dialog by its name.
     keys("Down Down alt+n");
     ASSERT_TRUE(settledOn("Select Audio File")) << "focus: '" << focused() << "'";
     ASSERT_EQ(
         x("xdotool type --delay 20 " + test::shellQuote((dir / "long.wav").string())).exitCode, 0);
     keys("Return");
-    ASSERT_TRUE(settledOn(wizard + " - Select Audio File")) << "focus: '" << focused() << "'";
+    ASSERT_TRUE(settledOn(kWizard + " - Select Audio File")) << "focus: '" << focused() << "'";
 
     // Next until the tapping page.
-    const std::string tapPage = wizard + " - Tap in the Tempo";
-    for (int page = 0; page < 10 && focused() != tapPage; ++page) {
-        const std::string before = focused();
-        keys("alt+n");
-        waitFor([&] { return focused() != before; }, 5s);
-        ASSERT_TRUE(settledOn(wizard)) << "focus: '" << focused() << "'";
-    }
-    ASSERT_EQ(focused(), tapPage);
+    const std::string tapPage = kWizard + " - Tap in the Tempo";
+    ASSERT_NO_FATAL_FAILURE(nextUntil(tapPage));
     // Play, the stop after Next (the audio plays once the sound output has started), five
     // taps, Stop.
     keys("Tab space");
@@ -379,14 +496,8 @@ TEST_F(RealXKeyboard, TheWizardAndTheWindowsItOpensHandTheKeyboardBack) {
     road("the Tap Extender", "Tab space", "Tap Extender", "Escape", tapPage);
 
     // Next until the last page, whose first stop is Open Project Editor.
-    const std::string lastPage = wizard + " - Ready to Generate MIDI File";
-    for (int page = 0; page < 10 && focused() != lastPage; ++page) {
-        const std::string before = focused();
-        keys("alt+n");
-        waitFor([&] { return focused() != before; }, 5s);
-        ASSERT_TRUE(settledOn(wizard)) << "focus: '" << focused() << "'";
-    }
-    ASSERT_EQ(focused(), lastPage);
+    const std::string lastPage = kWizard + " - Ready to Generate MIDI File";
+    ASSERT_NO_FATAL_FAILURE(nextUntil(lastPage));
     road("the project editor from the wizard", "space", kProject, "Escape", lastPage);
 
     // Cancel, and Yes to the question: the wizard closes.

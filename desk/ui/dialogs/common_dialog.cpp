@@ -109,6 +109,7 @@ DialogResult CommonDialog::show(bool save) {
     QFileDialog dialog(nullptr, QString::fromStdString(s_.title),
                        QString::fromStdString(startFolder()));
     attachToOwner(dialog);
+    keysComeBackFromOwnBoxes(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // asked by our own rule
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

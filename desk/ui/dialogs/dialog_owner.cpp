@@ -1,7 +1,9 @@
 #include "desk/ui/dialogs/dialog_owner.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QDialog>
+#include <QTimer>
 #include <QWindow>
 
 #include "desk/ui/forms.h"
@@ -15,6 +17,44 @@ void attachToOwner(QDialog& dialog) {
     owner->winId();  // an owner not on screen yet still gets its platform window
     dialog.winId();
     if (QWindow* handle = dialog.windowHandle()) handle->setTransientParent(owner->windowHandle());
+}
+
+namespace {
+
+// Watches the windows a dialog makes as its children; when one hides while the dialog is shown,
+// the dialog is activated again and its control that had the focus gets it back.
+class OwnBoxWatch : public QObject {
+  public:
+    explicit OwnBoxWatch(QDialog& dialog) : QObject(&dialog), dialog_(&dialog) {
+        dialog.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == dialog_ && event->type() == QEvent::ChildAdded) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType()) child->installEventFilter(this);
+        } else if (watched != dialog_ && event->type() == QEvent::Hide) {
+            auto* box = static_cast<QWidget*>(watched);
+            if (box->isWindow())
+                QTimer::singleShot(0, this, [dialog = dialog_] {
+                    if (dialog.isNull() || !dialog->isVisible()) return;
+                    dialog->activateWindow();
+                    if (QWidget* control = dialog->focusWidget())
+                        control->setFocus(Qt::ActiveWindowFocusReason);
+                });
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QDialog> dialog_;
+};
+
+}  // namespace
+
+void keysComeBackFromOwnBoxes(QDialog& dialog) {
+    new OwnBoxWatch(dialog);  // a child of the dialog
 }
 
 FocusComesBack::FocusComesBack() {

@@ -15,6 +15,10 @@ namespace velt::ui {
 // never ends the program when it closes, even with no other window on screen.
 void attachToOwner(QDialog& dialog);
 
+// Boxes that `dialog` opens itself (a file dialog's own "file not found", say) give it the
+// keyboard back when they close: the window system would leave no window focused, as above.
+void keysComeBackFromOwnBoxes(QDialog& dialog);
+
 // Made before a box or dialog opens, it notes the window and the control that have the focus;
 // when it goes (after the dialog has closed) it activates that window again and gives the focus
 // back to that control, when both are still there, shown and enabled. A window system gives the

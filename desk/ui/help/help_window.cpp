@@ -44,20 +44,21 @@ std::string plainText(std::string html) {
     return html;
 }
 
-// Tells the help window when the window it belongs to closes.
-class OwnerWatch : public QObject {
+// Calls `seen` when the watched object gets an event of one type (the owner hidden, help closed).
+class EventWatch : public QObject {
   public:
-    OwnerWatch(QObject* parent, std::function<void()> gone)
-        : QObject(parent), gone_(std::move(gone)) {}
+    EventWatch(QObject* parent, QEvent::Type type, std::function<void()> seen)
+        : QObject(parent), type_(type), seen_(std::move(seen)) {}
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Hide) gone_();
+        if (event->type() == type_) seen_();
         return false;
     }
 
   private:
-    std::function<void()> gone_;
+    QEvent::Type type_;
+    std::function<void()> seen_;
 };
 
 // Return and keypad Enter click a focused button of the window, as they do everywhere else.
@@ -76,22 +77,6 @@ class EnterClicks : public QObject {
         }
         return true;
     }
-};
-
-// Tells the help window that it has closed, however it was closed (Close, Esc, its frame).
-class ClosedWatch : public QObject {
-  public:
-    ClosedWatch(QObject* parent, std::function<void()> closed)
-        : QObject(parent), closed_(std::move(closed)) {}
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Close) closed_();
-        return false;
-    }
-
-  private:
-    std::function<void()> closed_;
 };
 
 bool isWebAddress(const QUrl& url) {
@@ -238,8 +223,8 @@ void HelpWindow::build() {
     window->setWindowTitle(QString::fromStdString(runtime().appTitle + " Help"));
     window->setMinimumSize(kSmallest);
     window->resize(kHelpPreferredFrame);
-    watch_ = new OwnerWatch(window, [this] { ownerGone(); });
-    window->installEventFilter(new ClosedWatch(window, [this] { closed(); }));
+    watch_ = new EventWatch(window, QEvent::Hide, [this] { ownerGone(); });
+    window->installEventFilter(new EventWatch(window, QEvent::Close, [this] { closed(); }));
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     QObject::connect(esc, &QShortcut::activated, window, [this] { closeWindow(); });
     // The window goes when the program's event loop ends, before the application object.
