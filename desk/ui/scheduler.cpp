@@ -33,7 +33,9 @@ int Scheduler::postAt(int64_t timeMs, std::function<void()> callback) {
         posted_.push_back({id, timeMs, std::move(callback)});
     } else {
         int64_t delay = std::max<int64_t>(0, timeMs - runtime().clock().nowMs());
-        auto* single = new QTimer();  // deletes itself after firing
+        // Deletes itself after firing; one that has not fired yet goes with the application, so
+        // a callback still pending when the program ends (a test tone's end) is not leaked.
+        auto* single = new QTimer(QCoreApplication::instance());
         single->setSingleShot(true);
         single->setTimerType(Qt::PreciseTimer);
         QObject::connect(single, &QTimer::timeout, single,

@@ -44,46 +44,6 @@ fs::path render(const fs::path& folder, const std::string& name,
     return wav;
 }
 
-std::vector<int> fileRunKeys(const fs::path& folder, const fs::path& wav, const std::string& keys) {
-    const fs::path midi = folder / (wav.stem().string() + ".mid");
-    const EngineRun run = runEngine(writeProject(folder / (wav.stem().string() + ".vpr"),
-                                                 timedProject(wav, midi, "[pitch]\n" + keys)),
-                                    folder / "status.txt", folder / "command.txt");
-    EXPECT_EQ(statusValue(run.status), "100000.000") << wav;
-    return velt::test::readMidi(midi).keysInOrder();
-}
-
-// One live run at file speed in its own folder; started at once, read when asked.
-class LiveLine {
-  public:
-    LiveLine(const fs::path& folder, const fs::path& wav, const std::string& keys)
-        : folder_((fs::create_directories(folder), folder)),
-          engine_(wav, folder / "midi.log",
-                  writeProject(folder / "live.vpr", "[audio]\nAudioFile=\n[pitch]\n" + keys),
-                  folder / "status.txt", folder / "command.txt") {}
-
-    // Waits (bounded) for `notes` note-ons and silent input, cancels, returns the note-ons.
-    std::vector<int> noteOns(size_t notes) {
-        const fs::path log = folder_ / "midi.log";
-        const fs::path status = folder_ / "status.txt";
-        const auto limit = std::chrono::steady_clock::now() + 60s;
-        while (engine_.started() && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(5ms);
-            if (noteOnKeys(velt::test::splitLines(velt::test::readFile(log))).size() < notes)
-                continue;
-            const std::string line = velt::test::readFile(status);
-            if (!line.empty() && std::atof(line.c_str()) == 0) break;
-        }
-        velt::test::writeFile(folder_ / "command.txt", "1");
-        EXPECT_TRUE(engine_.waitForEnd(60s)) << "the run did not end";
-        return noteOnKeys(velt::test::splitLines(velt::test::readFile(log)));
-    }
-
-  private:
-    fs::path folder_;
-    LiveEngine engine_;
-};
-
 struct RangeScale {
     int program;
     int keyMin, keyMax;  // the program's range in filter.txt
@@ -125,8 +85,8 @@ TEST(InstrumentRangeKeys, ScalesAtTheInstrumentsRangeGiveThePlayedKeysFromFileAn
             const RangeScale& c = kRangeScales[i];
             SCOPED_TRACE("program " + std::to_string(c.program));
             const std::vector<int> played = keysOf(velt::test::scaleScore(c.firstKey));
-            const std::vector<int> file =
-                fileRunKeys(dir.path(), wavs[i - from], rangeKeys(c.keyMin, c.keyMax));
+            const std::vector<int> file = fileRunKeys(dir.path(), wavs[i - from],
+                                                      "[pitch]\n" + rangeKeys(c.keyMin, c.keyMax));
             const std::vector<int> heard = live[i - from]->noteOns(played.size());
             if (repeatsAsOne(c.program)) {
                 EXPECT_EQ(withoutRepeats(file), played);
@@ -177,7 +137,7 @@ TEST(InstrumentRangeKeys, HighNotesKeepTheirKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path wav = render(dir.path(), "melody", c.score, c.at.program);
-        EXPECT_EQ(fileRunKeys(dir.path(), wav, rangeKeys(c.at.keyMin, c.at.keyMax)),
+        EXPECT_EQ(fileRunKeys(dir.path(), wav, "[pitch]\n" + rangeKeys(c.at.keyMin, c.at.keyMax)),
                   keysOf(c.score));
     }
 }

@@ -166,29 +166,66 @@ class PacedLiveRun {
     LiveEngine engine_;
 };
 
-// The keys of the notes of a file run of the same audio and keys, in order.
-inline std::vector<int> fileRunKeys(const fs::path& folder, const fs::path& wav,
-                                    const std::string& keys) {
+// A file run of the same audio and keys (a project's sections included); its MIDI file.
+inline fs::path fileRunMidi(const fs::path& folder, const fs::path& wav, const std::string& keys) {
     fs::path midi = folder / "file.mid";
     EngineRun run = runEngine(writeProject(folder / "file.vpr", timedProject(wav, midi, keys)),
                               folder / "file-status.txt", folder / "file-command.txt");
-    EXPECT_EQ(statusValue(run.status), "100000.000");
-    return velt::test::readMidi(midi).keysInOrder();
+    EXPECT_EQ(statusValue(run.status), "100000.000") << wav;
+    return midi;
+}
+
+// The keys of the notes of a file run of the same audio and keys, in order.
+inline std::vector<int> fileRunKeys(const fs::path& folder, const fs::path& wav,
+                                    const std::string& keys) {
+    return velt::test::readMidi(fileRunMidi(folder, wav, keys)).keysInOrder();
 }
 
 // The keys of the note-ons of a file run of the same audio and keys in the order the run wrote
 // them, as a live run sends them (notes of one tick are not sorted by key).
 inline std::vector<int> fileRunNoteOns(const fs::path& folder, const fs::path& wav,
                                        const std::string& keys) {
-    fs::path midi = folder / "file.mid";
-    EngineRun run = runEngine(writeProject(folder / "file.vpr", timedProject(wav, midi, keys)),
-                              folder / "file-status.txt", folder / "file-command.txt");
-    EXPECT_EQ(statusValue(run.status), "100000.000");
     std::vector<int> keysOn;
-    for (const velt::test::MidiRecord& r : velt::test::readMidi(midi).records)
+    for (const velt::test::MidiRecord& r :
+         velt::test::readMidi(fileRunMidi(folder, wav, keys)).records)
         if (r.type == "Note_on_c" && r.values.size() == 3 && std::atoi(r.values[2].c_str()) > 0)
             keysOn.push_back(std::atoi(r.values[1].c_str()));
     return keysOn;
 }
+
+// One live run at file speed in its own folder, started at once so that several cases play side
+// by side; read when asked.
+class LiveLine {
+  public:
+    LiveLine(const fs::path& folder, const fs::path& wav, const std::string& keys)
+        : folder_((fs::create_directories(folder), folder)),
+          engine_(wav, folder / "midi.log",
+                  writeProject(folder / "live.vpr", "[audio]\nAudioFile=\n[pitch]\n" + keys),
+                  folder / "status.txt", folder / "command.txt") {}
+
+    // Waits (bounded) until `notes` note-ons have come and the input reads silent, cancels, and
+    // returns the note-ons; the run must end as cancelled.
+    std::vector<int> noteOns(size_t notes) {
+        using namespace std::chrono_literals;
+        const fs::path log = folder_ / "midi.log";
+        const fs::path status = folder_ / "status.txt";
+        const auto limit = std::chrono::steady_clock::now() + 60s;
+        while (engine_.started() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(5ms);
+            if (noteOnKeys(velt::test::splitLines(velt::test::readFile(log))).size() < notes)
+                continue;
+            const std::string line = velt::test::readFile(status);
+            if (!line.empty() && std::atof(line.c_str()) == 0) break;
+        }
+        velt::test::writeFile(folder_ / "command.txt", "1");
+        EXPECT_TRUE(engine_.waitForEnd(60s)) << "the run did not end";
+        EXPECT_EQ(statusValue(velt::test::readFile(status)), "-1.000");
+        return noteOnKeys(velt::test::splitLines(velt::test::readFile(log)));
+    }
+
+  private:
+    fs::path folder_;
+    LiveEngine engine_;
+};
 
 }  // namespace velt::engine::test

@@ -18,39 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One live run at file speed: started at once, so that all cases play at the same time.
-class LiveLine {
-  public:
-    LiveLine(const fs::path& folder, const fs::path& wav, const std::string& keys)
-        : folder_(folder),
-          engine_(wav, folder / "midi.log",
-                  writeProject(folder / "live.vpr", "[audio]\nAudioFile=\n[pitch]\n" + keys),
-                  folder / "status.txt", folder / "command.txt") {}
-
-    // Waits (bounded) until `notes` note-ons have come and the input reads silent, cancels, and
-    // returns the note-ons; the run must end as cancelled.
-    std::vector<int> noteOns(size_t notes) {
-        const fs::path log = folder_ / "midi.log";
-        const fs::path status = folder_ / "status.txt";
-        const auto limit = std::chrono::steady_clock::now() + 60s;
-        while (engine_.started() && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(5ms);
-            if (noteOnKeys(velt::test::splitLines(velt::test::readFile(log))).size() < notes)
-                continue;
-            const std::string line = velt::test::readFile(status);
-            if (!line.empty() && std::atof(line.c_str()) == 0) break;
-        }
-        velt::test::writeFile(folder_ / "command.txt", "1");
-        EXPECT_TRUE(engine_.waitForEnd(60s)) << "the run did not end";
-        EXPECT_EQ(statusValue(velt::test::readFile(status)), "-1.000");
-        return noteOnKeys(velt::test::splitLines(velt::test::readFile(log)));
-    }
-
-  private:
-    fs::path folder_;
-    LiveEngine engine_;
-};
-
 // A scale of the instrument rendered by fluidsynth, mono 16-bit 44.1 kHz as the input device
 // takes it.
 fs::path renderScale(const fs::path& folder, const std::string& name, int program, int firstKey) {
@@ -84,21 +51,14 @@ TEST(LiveSingleLine, RenderedScalesGiveTheFileRunsNotes) {
     };
     std::vector<std::unique_ptr<LiveLine>> runs;
     for (const Case& c : cases) {
-        fs::path folder = dir / c.name;
-        fs::create_directories(folder);
-        runs.push_back(std::make_unique<LiveLine>(folder, c.wav, "PitchMode=1\n" + c.keys));
+        runs.push_back(std::make_unique<LiveLine>(dir / c.name, c.wav, "PitchMode=1\n" + c.keys));
     }
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         const fs::path folder = dir / c.name;
-        const fs::path midi = folder / "file.mid";
-        EngineRun file =
-            runEngine(writeProject(folder / "file.vpr",
-                                   timedProject(c.wav, midi, "[pitch]\nPitchMode=1\n" + c.keys)),
-                      folder / "file-status.txt", folder / "file-command.txt");
-        ASSERT_EQ(statusValue(file.status), "100000.000");
-        const std::vector<int> fileKeys = velt::test::readMidi(midi).keysInOrder();
+        const std::vector<int> fileKeys =
+            fileRunKeys(folder, c.wav, "[pitch]\nPitchMode=1\n" + c.keys);
         ASSERT_FALSE(fileKeys.empty());
         if (c.fileGivesTheScore) {
             std::vector<int> played;
