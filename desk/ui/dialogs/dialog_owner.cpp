@@ -48,7 +48,9 @@ class OwnBoxWatch : public QObject {
     }
 
   private:
-    QPointer<QDialog> dialog_;
+    // Held as a widget: the filter still sees the dialog's own events while it is being
+    // destroyed, when it is no longer a QDialog.
+    QPointer<QWidget> dialog_;
 };
 
 }  // namespace
