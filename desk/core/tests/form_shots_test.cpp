@@ -38,18 +38,9 @@ class FormShots : public MainWindowTest {
     // Every page of the wizard and every tab of the settings dialog; other forms once.
     void saveViews(ui::Form& f, const std::string& name) {
         if (auto* w = dynamic_cast<frmWizard*>(&f)) {
-            for (int page = PageOf(FirstStep); page <= PageOf(LastStep); ++page) {
-                const auto step = static_cast<WizardStep>(page);
-                for (int i = 0; i < frmWizard::kPages; ++i) {
-                    w->fraStep(i).setVisible(false);
-                    w->fraStep(i).setLeft(frmWizard::kParked);
-                }
-                // The audio page asks for a file when the list is empty.
-                if (step == WizardStep::AudioFile)
-                    ui.expectFileDialog({.title = "Select Audio File"}).cancel();
-                w->ShowStep(step);
+            form_walk::ForEachWizardPage(*w, ui, [&](int page) {
                 save(f, name + "-step" + (page < 10 ? "0" : "") + std::to_string(page));
-            }
+            });
         } else if (auto* p = dynamic_cast<frmProperties*>(&f)) {
             for (int tab = 0; tab < p->tabProperties.Tabs(); ++tab) {
                 p->tabProperties.setTab(tab);

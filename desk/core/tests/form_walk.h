@@ -38,6 +38,7 @@
 #include "desk/media/frm_wma.h"
 #include "desk/settings/frm_properties.h"
 #include "desk/settings/frm_tapper.h"
+#include "desk/ui/testing/script.h"
 #include "desk/ui/ui.h"
 #include "desk/wizard/frm_wizard.h"
 
@@ -197,6 +198,23 @@ inline std::vector<std::string> Overlaps(const ui::Form& form) {
         }
     }
     return found;
+}
+
+// Shows each page of the wizard alone, as its own steps leave it, and calls view with it; the
+// file dialog the audio page opens on an empty list is cancelled.
+inline void ForEachWizardPage(frmWizard& w, ui::test::Script& ui,
+                              const std::function<void(int page)>& view) {
+    for (int page = PageOf(FirstStep); page <= PageOf(LastStep); ++page) {
+        const auto step = static_cast<WizardStep>(page);
+        for (int i = 0; i < frmWizard::kPages; ++i) {
+            w.fraStep(i).setVisible(false);
+            w.fraStep(i).setLeft(frmWizard::kParked);
+        }
+        if (step == WizardStep::AudioFile)
+            ui.expectFileDialog({.title = "Select Audio File"}).cancel();
+        w.ShowStep(step);
+        view(page);
+    }
 }
 
 }  // namespace velt::desk::form_walk

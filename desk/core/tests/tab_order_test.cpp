@@ -39,18 +39,7 @@ class TabOrder : public test_run::RunTest {
         if (!f.Visible()) f.Show();
         std::vector<std::vector<ui::Control*>> found;
         if (auto* w = dynamic_cast<frmWizard*>(&f)) {
-            for (int page = PageOf(FirstStep); page <= PageOf(LastStep); ++page) {
-                const auto step = static_cast<WizardStep>(page);
-                // Only the page shown, as the wizard's own steps leave it.
-                for (int i = 0; i < frmWizard::kPages; ++i) {
-                    w->fraStep(i).setVisible(false);
-                    w->fraStep(i).setLeft(frmWizard::kParked);
-                }
-                if (step == WizardStep::AudioFile)  // an empty list asks for a file
-                    ui.expectFileDialog({.title = "Select Audio File"}).cancel();
-                w->ShowStep(step);
-                found.push_back(tab_walk::Cycle(f));
-            }
+            form_walk::ForEachWizardPage(*w, ui, [&](int) { found.push_back(tab_walk::Cycle(f)); });
             return found;
         }
         for (ui::Control* c : f.controls()) {
