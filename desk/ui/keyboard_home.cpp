@@ -46,17 +46,20 @@ QWidget* keyboardHome(QWidget* owner) {
     return main != nullptr ? main->window() : nullptr;
 }
 
+void returnKeyboardTo(QWidget* window, QWidget* control) {
+    // Activation first: a widget's setFocus in an inactive window only notes it for later.
+    window->activateWindow();
+    if (control != nullptr && control->window() == window && takesKeys(control))
+        control->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void giveKeyboardBack(QWidget* owner) {
     QWidget* home = keyboardHome(owner);
     if (home == nullptr) return;
-    // Activation first: a widget's setFocus in an inactive window only notes it for later.
-    home->activateWindow();
     QWidget* control = home->focusWidget();
     if (Form* f = formOf(home); f != nullptr && f->ActiveControl() != nullptr)
         control = f->ActiveControl()->widget();
-    if (control != nullptr && control->window() == home && control->isVisible() &&
-        control->isEnabled())
-        control->setFocus(Qt::ActiveWindowFocusReason);
+    returnKeyboardTo(home, control);
 }
 
 }  // namespace velt::ui

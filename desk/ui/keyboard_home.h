@@ -15,6 +15,10 @@ class Form;
 // window (the shown form that belongs to no other window, shown first). Null when none is shown.
 QWidget* keyboardHome(QWidget* owner);
 
+// Activates `window` and gives the focus to `control` when that is still a usable control of it,
+// raising no focus events (moves between windows raise none).
+void returnKeyboardTo(QWidget* window, QWidget* control);
+
 // Activates keyboardHome(owner) and gives the focus back to the control that had it there,
 // raising no focus events (moves between windows raise none).
 void giveKeyboardBack(QWidget* owner);

@@ -38,18 +38,22 @@ class KeyWriter {
 
 using platform::file_replace::FileReplacement;
 
-// Begins replacing a file with content; false with the system's reason and the file's name.
+// A step of replacing the file at path; when it failed, false with the system's reason and the
+// file's name.
+bool stepDone(bool done, const FileReplacement& file, const std::string& path,
+              std::string& problem) {
+    if (!done) problem = std::string(std::strerror(file.error())) + " (" + path + ")";
+    return done;
+}
+
+// Begins replacing a file with content.
 bool writeBeside(FileReplacement& file, const std::string& path, const std::string& content,
                  std::string& problem) {
-    if (file.begin(path) && file.write(content)) return true;
-    problem = std::string(std::strerror(file.error())) + " (" + path + ")";
-    return false;
+    return stepDone(file.begin(path) && file.write(content), file, path, problem);
 }
 
 bool replace(FileReplacement& file, const std::string& path, std::string& problem) {
-    if (file.commit()) return true;
-    problem = std::string(std::strerror(file.error())) + " (" + path + ")";
-    return false;
+    return stepDone(file.commit(), file, path, problem);
 }
 
 std::string joined(const TextList& list, int32_t count) {

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "desk/ui/forms.h"
+#include "desk/ui/keyboard_home.h"
 
 namespace velt::ui {
 
@@ -38,10 +39,8 @@ class OwnBoxWatch : public QObject {
             auto* box = static_cast<QWidget*>(watched);
             if (box->isWindow())
                 QTimer::singleShot(0, this, [dialog = dialog_] {
-                    if (dialog.isNull() || !dialog->isVisible()) return;
-                    dialog->activateWindow();
-                    if (QWidget* control = dialog->focusWidget())
-                        control->setFocus(Qt::ActiveWindowFocusReason);
+                    if (!dialog.isNull() && dialog->isVisible())
+                        returnKeyboardTo(dialog, dialog->focusWidget());
                 });
         }
         return false;
@@ -76,11 +75,7 @@ FocusComesBack::FocusComesBack() {
 
 FocusComesBack::~FocusComesBack() {
     if (window_.isNull() || !window_->isVisible() || !window_->isEnabled()) return;
-    // Activation first: a widget's setFocus in an inactive window only notes it for later.
-    window_->activateWindow();
-    if (!control_.isNull() && control_->window() == window_ && control_->isVisible() &&
-        control_->isEnabled())
-        control_->setFocus(Qt::ActiveWindowFocusReason);
+    returnKeyboardTo(window_, control_);
 }
 
 }  // namespace velt::ui

@@ -1,6 +1,7 @@
 #include "driver/analysis_steps.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/bank_params.h"
 #include "analysis/filter_tables.h"
@@ -48,8 +49,9 @@ Geometry fileRunTiming(const RunState& state) {
 
 }  // namespace
 
-double FileRunHop(const RunState& state) {
-    return fileRunTiming(state).hopSamples;
+double LiveRunHop(const RunState& state) {
+    const double hop = fileRunTiming(state).hopSamples;
+    return std::isfinite(hop) ? std::clamp(hop, 1.0, 10 * 44100.0) : double(kLiveFrameSamples);
 }
 
 BankParams BankParamsOf(const RunState& state) {
@@ -62,7 +64,7 @@ BankParams BankParamsOf(const RunState& state) {
     // harmonics and the mixed partials of a note change became notes that the file run never
     // writes.
     if (g.liveRun && !g.singleKeyMode) {
-        p.fileRunHop = FileRunHop(state);
+        p.fileRunHop = LiveRunHop(state);
         p.liveFrameSamples = p.fileRunHop;
     }
     return p;

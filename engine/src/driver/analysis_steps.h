@@ -15,9 +15,11 @@ namespace velt::engine {
 struct RunState;
 class RunSetUp;
 
-// The frame hop of a file run of this project (its tempo, metre and resolution, the sensitivity
-// derived as when the project gives none): a live run analyses the frames of this grid.
-double FileRunHop(const RunState& state);
+// The hop of a live run's frames: that of a file run of this project (its tempo, metre and
+// resolution, the sensitivity derived as when the project gives none), so that a live run
+// analyses that run's frames. A live run has no timing check: a hop no file run accepts is held
+// to one the loop can follow (a sample .. ten seconds).
+double LiveRunHop(const RunState& state);
 
 // Adapters: each stage's parameters from the run state (SettleStageParams calls them once).
 BankParams BankParamsOf(const RunState& state);

@@ -61,10 +61,6 @@ int ReadBlock(int64_t position) {
     return peak;
 }
 
-int ReadLiveBlock(int64_t end) {
-    return ReadLiveSamplesAt(end);
-}
-
 void ScaleLiveBlock(int peak) {
     RunState& state = run();
     BlockScaling scaling = state.params.blockScaling;

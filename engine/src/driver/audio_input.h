@@ -24,11 +24,8 @@ bool ReadWaveHeader(RunSetUp& setUp);
 // it and returns its peak before scaling (see ReadFileBlock, ScaleBlock).
 int ReadBlock(int64_t position);
 
-// A live run's block: the captured samples that end before sample number `end` into the run's
-// sample buffer, as captured; returns their peak.
-int ReadLiveBlock(int64_t end);
-// Scales the live block just read (whose peak is given) by the compressor or, without it, by the
-// loudest peak so far.
+// Scales the live block just read (ReadLiveSamplesAt) (whose peak is given) by the compressor or,
+// without it, by the loudest peak so far.
 void ScaleLiveBlock(int peak);
 
 // The normaliser of the run's analysed range (see NormaliserGain).

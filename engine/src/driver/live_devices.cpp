@@ -1,8 +1,5 @@
 #include "driver/live_devices.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "driver/analysis_steps.h"
 #include "driver/midi_output.h"
 #include "driver/run_state.h"
@@ -31,12 +28,7 @@ LivePart LivePartOf(const RunState& state) {
 
 LiveFrameLayout LiveFrameLayoutOf(const RunState& state) {
     const Geometry& g = state.geo();
-    if (!g.liveRun) return {g.blockLength, 0};
-    // A live run has no timing check: a hop of a tempo or resolution no file run accepts is held
-    // to one the loop can follow (a sample .. ten seconds).
-    const double hop = FileRunHop(state);
-    return {g.blockLength,
-            std::isfinite(hop) ? std::clamp(hop, 1.0, 10 * 44100.0) : double(kLiveFrameSamples)};
+    return {g.blockLength, g.liveRun ? LiveRunHop(state) : 0};
 }
 
 int OpenLiveInput(int device) {

@@ -281,7 +281,7 @@ void runBlockLoop() {
 // Analyses the live frame that ends before captured sample `end`.
 void analyseLiveFrame(RunState& state, int64_t end) {
     state.analysis.slot = 0;
-    const int peak = ReadLiveBlock(end);
+    const int peak = ReadLiveSamplesAt(end);
     state.loop.peaks[0] = peak;
     ScaleLiveBlock(peak);
     classifyBlock(state, peak);
@@ -297,7 +297,7 @@ void runLiveLoop() {
     // counts follow the audio as a file run's do; a frame of the newest samples every 10 ms
     // sampled a note's attack more densely, counted its lengths in other frames, and gave
     // passing partials the levels that start notes.
-    const double hop = state.params.liveFrame.hop;  // at least a sample (LiveFrameLayoutOf)
+    const double hop = state.params.liveFrame.hop;  // at least a sample (LiveRunHop)
     double frameStart = kLiveGridStart;  // where the next frame's block starts, in samples
     int64_t heard = 0;  // samples captured, and once capture has ended the silence since
     for (;;) {
