@@ -1,7 +1,9 @@
 // The tempo detected from piano renders does not depend on where within the first notes' lead-in
 // the analysed range starts, nor changes when the start it detected is given back (a converted
 // project run again with the detected settings).
+#include <cmath>
 #include <sstream>
+#include <tuple>
 
 #include "engine_fixtures.h"
 #include "instrument_scales.h"
@@ -83,6 +85,35 @@ TEST(TempoStart, StartsWithinTheLeadInAndTheDetectedStartGiveOneTempo) {
         }
         const Detected again = detect(dir.path(), c.audio, first.start);
         EXPECT_EQ(again.tempo, first.tempo) << "the detected start given back";
+    }
+}
+
+// A start chosen inside the music (not in its lead-in) is where the detected timing begins: the
+// notes sounding there are its first onset. Measured against the audio before, a held or
+// re-struck note there was none, and the start jumped seconds ahead to the next clear attack
+// (a guitar from 0.6 s: 3.01 s, seven notes lost) or too few onsets were left (a cello: -9.036).
+TEST(TempoStart, AStartInsideTheMusicStaysWhereItIs) {
+    velt::test::TempDir dir;
+    // Seventeen notes in 250 ms slots from 0.25 s, some keys struck two or three times.
+    std::vector<velt::test::ScoreNote> melody;
+    const int steps[] = {0, 2, 4, 4, 4, 5, 7, 7, 0, 12, 11, 9, 7, 5, 4, 2, 0};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const bool repeated = i + 1 < std::size(steps) && steps[i + 1] == steps[i];
+        melody.push_back({0.25 + 0.25 * double(i), repeated ? 0.19 : 0.22, 0, 100});
+    }
+    for (const auto& [name, program, base] :
+         {std::tuple{"guitar", 24, 52}, std::tuple{"cello", 42, 48}}) {
+        auto score = melody;
+        for (size_t i = 0; i < score.size(); ++i) score[i].key = base + steps[i];
+        const fs::path wav = dir / (std::string(name) + ".wav");
+        ASSERT_TRUE(velt::test::renderScore(score, dir.path(), wav, 44100, program)) << name;
+        for (double start : {0.6, 1.3}) {
+            SCOPED_TRACE(std::string(name) + " from " + std::to_string(start) + " s");
+            const Detected detected = detect(dir.path(), wav, std::to_string(start));
+            ASSERT_FALSE(detected.start.empty());
+            // Within a beat of the chosen start (a bar line may lie a little before it).
+            EXPECT_LT(std::abs(std::stod(detected.start) - start), 0.5) << detected.start;
+        }
     }
 }
 

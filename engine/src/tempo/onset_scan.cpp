@@ -94,15 +94,14 @@ OnsetScanResult ScanOnsets(const OnsetScanParams& params, AudioByteSource& sourc
     // onset's time is its chunk's peak, up to a chunk after the attack began, and a detected
     // start lies at such a time: the scan begins a chunk before the one holding the start, so
     // that a start placed there (a converted project run again) keeps the attack it was found
-    // from. The chunk before the first gives the level that an attack must double.
+    // from. Nothing before the first chunk counts: music sounding where the range starts is its
+    // first onset, which a start chosen inside a piece needs as its anchor (measured against
+    // the chunk before, a held note there is none, and the start went to the next clear attack
+    // or found too few to detect the timing).
     const int64_t from = std::max(params.startByte, params.dataOffset) - params.dataOffset;
     const int64_t first =
         params.dataOffset + std::max<int64_t>(from / chunkBytes - 1, 0) * chunkBytes;
     int previousPeak = 0;
-    if (first - chunkBytes >= params.dataOffset && first < params.endByte - chunkBytes) {
-        int64_t unused = 0;
-        if (!chunkPeak(first - chunkBytes, previousPeak, unused)) return result;
-    }
     for (int64_t p = first; p < params.endByte - chunkBytes; p += chunkBytes) {
         int peak = -1;
         int64_t peakOffset = 0;
