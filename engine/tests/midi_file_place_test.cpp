@@ -442,5 +442,70 @@ TEST_F(MidiFilePlace, AMidiFileThatIsNotARegularFileIsRefusedAndLeftAlone) {
     }
 }
 
+TEST_F(MidiFilePlace, OnlyTheRunsOwnWorkingFilesAreRemoved) {
+    // The user's files whose names begin like a working file's stay; a killed run's goes.
+    const std::vector<std::string> users = {
+        "song.mid.kvxpartial-backup.mid", "song.mid.kvxpart-notes.txt",
+        "song.mid.kvxpart.123-notes", "song.mid.kvxpart.1-0123456789abcdef.bak"};
+    for (const std::string& name : users) velt::test::writeFile(dir / name, "the user's\n");
+    const fs::path killedRuns = dir / "song.mid.kvxpart.1-0123456789abcdef";
+    velt::test::writeFile(killedRuns, "MThd, a killed run's\n");
+    EXPECT_EQ(statusValue(convert(shortWav, midi).status), "100000.000");
+    expectCompleteMidi(midi);
+    for (const std::string& name : users) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_FALSE(fs::exists(killedRuns));
+}
+
+// The kernel's rule for shared sticky folders, applied by the engine: as root, with the link
+// given to "nobody".
+TEST_F(MidiFilePlace, ALinkAnotherUserPlantedInASharedStickyFolderIsNotFollowed) {
+    if (geteuid() != 0) VELT_SKIP_BECAUSE("giving a link to another user needs root");
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const fs::path victim = dir / "root-only.mid";
+    velt::test::writeFile(victim, earlier);
+    ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+    const fs::path planted = shared / "song.mid";
+    fs::create_symlink(victim, planted);
+    ASSERT_EQ(lchown(planted.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    EXPECT_EQ(statusValue(convert(shortWav, planted).status), "-3.006");
+    EXPECT_EQ(velt::test::readFile(victim), earlier);
+    EXPECT_TRUE(fs::is_symlink(planted));
+    EXPECT_TRUE(workFiles(planted).empty());
+
+    // The running user's own link there is followed.
+    fs::remove(planted);
+    fs::create_symlink(victim, planted);
+    EXPECT_EQ(statusValue(convert(shortWav, planted).status), "100000.000");
+    expectCompleteMidi(victim);
+}
+
+// Under a preloaded library that makes the flush of the MIDI file's folder's files fail: the
+// run fails and the earlier file stays whole.
+TEST_F(MidiFilePlace, AFailingFlushFailsTheRunAndKeepsTheEarlierFile) {
+    const fs::path library = velt::test::libDir() / "libvelt_failing_calls.so";
+    ASSERT_TRUE(fs::exists(library)) << library;
+    const fs::path out = dir / "out";
+    fs::create_directory(out);
+    const fs::path target = out / "song.mid";
+    for (const char* call : {"fsync", "close"}) {
+        SCOPED_TRACE(call);
+        velt::test::writeFile(target, earlier);
+        const fs::path project = writeProject(dir / "p.vpr", timedProject(shortWav, target));
+        const fs::path engine = velt::test::binDir() / "kvxvtpd64";
+        const auto run =
+            runCommand("LD_PRELOAD=" + shellQuote(library.string()) + " VELT_FAIL_CALL=" + call +
+                       " VELT_FAIL_IN=" + shellQuote(fs::canonical(out).string()) + " " +
+                       shellQuote(engine.string()) + " " + shellQuote(project.string()) + " " +
+                       shellQuote(status.string()) + " " + shellQuote(command.string()));
+        EXPECT_EQ(statusValue(velt::test::readFile(status)), "-5.022") << run.output;
+        EXPECT_EQ(velt::test::readFile(target), earlier);
+        EXPECT_TRUE(workFiles(target).empty());
+    }
+}
+
 }  // namespace
 }  // namespace velt::engine::test
