@@ -490,15 +490,18 @@ TEST_F(ProjectFile, SavingKeepsWhatProtectsTheFile) {
     G().ProjectFile = project.string();
     const test::Save save = [] { return SaveProfile(); };
     test::expectModeKeptAndLinkFollowed(project, save);
-    test::expectReadOnlyRefused(dir.path(), project, [&] {
+    const test::Save refusedSave = [&] {
         ui.expectBox(
               test_boxes::Box("Error saving project: Permission denied (" + project.string() + ")",
                               "Save Project", 48))
             .answer(ui::OK);
         return SaveProfile();
-    });
+    };
+    test::expectReadOnlyRefused(dir.path(), project, refusedSave);
+    test::expectAttributesKept(project, save);
     if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
     test::expectOwnerKept(project, save);
+    test::expectPlantedLinkRefused(project, refusedSave);
 }
 
 }  // namespace

@@ -32,5 +32,5 @@ int main(int argc, char** argv) {
     done = done && save.commit();
     if (done) return 0;
     std::fprintf(stderr, "%s\n", std::strerror(save.error()));
-    return 1;
+    return save.placed() ? 2 : 1;
 }
