@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <thread>
@@ -184,6 +186,31 @@ TEST_F(FileReplace, ADanglingLinkIsReplacedByTheFile) {
     EXPECT_FALSE(fs::exists(dir / "missing.txt")) << "the name the link held is not made";
 }
 
+TEST_F(FileReplace, AFileWithTwoNamesGetsANewFileUnderTheNameSavedTo) {
+    writeFile(target, kEarlier);
+    fs::create_hard_link(target, dir / "second-name.txt");
+    EXPECT_EQ(save(target), 0);
+    EXPECT_EQ(readFile(target), kSaved);
+    EXPECT_EQ(readFile(dir / "second-name.txt"), kEarlier) << "the other name keeps the old file";
+}
+
+// A file that is a mount point of its own cannot be renamed over: refused, left as it was.
+TEST_F(FileReplace, ABindMountedFileIsRefused) {
+    if (geteuid() != 0) VELT_SKIP_BECAUSE("mounting needs root");
+    writeFile(target, kEarlier);
+    writeFile(dir / "mounted.txt", "the mounted file\n");
+    if (mount((dir / "mounted.txt").c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        VELT_SKIP_BECAUSE(std::string("no bind mount here: ") + std::strerror(errno));
+    const int error = save(target);
+    const std::string seen = readFile(target);
+    const std::vector<std::string> names = namesIn(dir.path());
+    ASSERT_EQ(umount(target.c_str()), 0);
+    EXPECT_EQ(error, EBUSY);
+    EXPECT_EQ(seen, "the mounted file\n");
+    EXPECT_EQ(readFile(target), kEarlier);
+    EXPECT_EQ(names, (std::vector<std::string>{"mounted.txt", "notes.txt"}));
+}
+
 // The kernel's rule for shared sticky folders, in the program: as root, with links given to
 // "nobody".
 TEST_F(FileReplace, ALinkAnotherUserPlantedInASharedStickyFolderIsNotFollowed) {
@@ -348,9 +375,13 @@ TEST_F(FileReplace, AWorkingFileARunningSaveHoldsIsLeft) {
 }
 
 TEST_F(FileReplace, WorkingFileNamesCannotBeGuessedAhead) {
-    // Every name of the old form for every process id, taken ahead by another user.
+    // The name a save of this process would have had, taken ahead (by another user, as root).
     writeFile(target, kEarlier);
-    writeFile(dir / ("notes.txt.~" + std::to_string(getpid())), "planted\n");
+    const fs::path planted = dir / ("notes.txt.~" + std::to_string(getpid()));
+    writeFile(planted, "planted\n");
+    if (geteuid() == 0 && nobody() != nullptr) {
+        ASSERT_EQ(chown(planted.c_str(), nobody()->pw_uid, nobody()->pw_gid), 0);
+    }
     EXPECT_EQ(save(target), 0);
     EXPECT_EQ(readFile(target), kSaved);
     const std::vector<std::string> names = namesIn(dir.path());
