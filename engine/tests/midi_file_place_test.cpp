@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "engine_fixtures.h"
+#include "failing_calls.h"
 #include "midicsv_reader.h"
 #include "platform/process/process.h"
 #include "platform/process/process_list.h"
@@ -486,8 +487,6 @@ TEST_F(MidiFilePlace, ALinkAnotherUserPlantedInASharedStickyFolderIsNotFollowed)
 // Under a preloaded library that makes the flush of the MIDI file's folder's files fail: the
 // run fails and the earlier file stays whole.
 TEST_F(MidiFilePlace, AFailingFlushFailsTheRunAndKeepsTheEarlierFile) {
-    const fs::path library = velt::test::libDir() / "libvelt_failing_calls.so";
-    ASSERT_TRUE(fs::exists(library)) << library;
     const fs::path out = dir / "out";
     fs::create_directory(out);
     const fs::path target = out / "song.mid";
@@ -497,10 +496,9 @@ TEST_F(MidiFilePlace, AFailingFlushFailsTheRunAndKeepsTheEarlierFile) {
         const fs::path project = writeProject(dir / "p.vpr", timedProject(shortWav, target));
         const fs::path engine = velt::test::binDir() / "kvxvtpd64";
         const auto run =
-            runCommand("LD_PRELOAD=" + shellQuote(library.string()) + " VELT_FAIL_CALL=" + call +
-                       " VELT_FAIL_IN=" + shellQuote(fs::canonical(out).string()) + " " +
-                       shellQuote(engine.string()) + " " + shellQuote(project.string()) + " " +
-                       shellQuote(status.string()) + " " + shellQuote(command.string()));
+            runCommand(velt::test::failingCallsPrefix(call, out) + shellQuote(engine.string()) +
+                       " " + shellQuote(project.string()) + " " + shellQuote(status.string()) +
+                       " " + shellQuote(command.string()));
         EXPECT_EQ(statusValue(velt::test::readFile(status)), "-5.022") << run.output;
         EXPECT_EQ(velt::test::readFile(target), earlier);
         EXPECT_TRUE(workFiles(target).empty());

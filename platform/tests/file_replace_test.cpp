@@ -22,6 +22,7 @@
 #include <random>
 #include <thread>
 
+#include "failing_calls.h"
 #include "requirements.h"
 #include "scoped_file_size_limit.h"
 #include "test_support.h"
@@ -448,10 +449,14 @@ TEST_F(FileReplace, AShortWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"notes.txt"});
 }
 
-// Under the preloaded library that makes a call fail in the target's folder.
+// Runs the save program on target (saving kSaved) with call failing in the target's folder.
+velt::tools::CommandResult saveFailing(const std::string& call, const fs::path& target) {
+    return runCommand(velt::test::failingCallsPrefix(call, target.parent_path()) +
+                      shellQuote(saveProgram().string()) + " " + shellQuote(target.string()) + " " +
+                      shellQuote(kSaved) + " 2>&1");
+}
+
 TEST_F(FileReplace, AFailingFlushIsTheSavesFailure) {
-    const fs::path library = velt::test::libDir() / "libvelt_failing_calls.so";
-    ASSERT_TRUE(fs::exists(library)) << library;
     struct Case {
         const char* call;
         int exitCode;  // 1: failed, the file as it was; 2: failed with the new content in place
@@ -459,11 +464,7 @@ TEST_F(FileReplace, AFailingFlushIsTheSavesFailure) {
     for (const Case& c : {Case{"fsync", 1}, Case{"close", 1}, Case{"folder-fsync", 2}}) {
         SCOPED_TRACE(c.call);
         writeFile(target, kEarlier);
-        const auto run =
-            runCommand("LD_PRELOAD=" + shellQuote(library.string()) + " VELT_FAIL_CALL=" + c.call +
-                       " VELT_FAIL_IN=" + shellQuote(fs::canonical(dir.path()).string()) + " " +
-                       shellQuote(saveProgram().string()) + " " + shellQuote(target.string()) +
-                       " " + shellQuote(kSaved) + " 2>&1");
+        const auto run = saveFailing(c.call, target);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_NE(run.output.find("Input/output error"), std::string::npos) << run.output;
         EXPECT_EQ(readFile(target), c.exitCode == 1 ? kEarlier : kSaved);
@@ -515,11 +516,7 @@ TEST_F(FileReplace, AttributesAndTheAccessListPassToTheNewFile) {
     // An access list that cannot be copied: the owning group keeps its own read right, not the
     // mask's rw-; the other attributes pass all the same.
     prepare();
-    const fs::path library = velt::test::libDir() / "libvelt_failing_calls.so";
-    const auto run = runCommand(
-        "LD_PRELOAD=" + shellQuote(library.string()) + " VELT_FAIL_CALL=acl VELT_FAIL_IN=" +
-        shellQuote(fs::canonical(dir.path()).string()) + " " + shellQuote(saveProgram().string()) +
-        " " + shellQuote(target.string()) + " " + shellQuote(kSaved) + " 2>&1");
+    const auto run = saveFailing("acl", target);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(readFile(target), kSaved);
     EXPECT_EQ(modeOf(target) & 0777, 0640u) << accessListOf(target);
