@@ -40,8 +40,8 @@ int followRefusal(const fs::path& folder, const struct stat& link, int& links) {
     return 0;
 }
 
-// Follows every link in the absolute path, its last name included, into `out` (free of links
-// as far as the names exist). 0, or the refusal.
+// Follows every link in the absolute path, its last name included, into `out` (free of links).
+// 0, or the refusal (also ENOENT or ENOTDIR for a name on the way that is missing or no folder).
 int followAll(const fs::path& path, fs::path& out, int& links) {
     std::vector<fs::path> rest;  // the names still to walk, the next one last
     for (const fs::path& part : path.relative_path()) rest.insert(rest.begin(), part);
@@ -56,7 +56,10 @@ int followAll(const fs::path& path, fs::path& out, int& links) {
         }
         const fs::path next = done / part;
         struct stat info {};
-        if (lstat(next.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        // A name on the way that is missing or no folder ends the walk as it ends the kernel's.
+        if (lstat(next.c_str(), &info) != 0) return errno;
+        if (!S_ISLNK(info.st_mode)) {
+            if (!S_ISDIR(info.st_mode) && !rest.empty()) return ENOTDIR;
             done = next;
             continue;
         }

@@ -17,7 +17,8 @@ struct ResolvedFile {
     // passes through no link.
     std::filesystem::path file;
     // Why the links may not be followed, as an errno value: EACCES for a link the rule forbids,
-    // ELOOP for too many links. 0 when they may.
+    // ELOOP for too many links, ENOENT or ENOTDIR (or EACCES) for a folder on the way that is
+    // missing, no folder or closed. 0 when they may.
     int refusal = 0;
 };
 
