@@ -484,23 +484,32 @@ TEST_F(MidiFilePlace, ALinkAnotherUserPlantedInASharedStickyFolderIsNotFollowed)
     expectCompleteMidi(victim);
 }
 
-// Under a preloaded library that makes the flush of the MIDI file's folder's files fail: the
-// run fails and the earlier file stays whole.
-TEST_F(MidiFilePlace, AFailingFlushFailsTheRunAndKeepsTheEarlierFile) {
+// Under a preloaded library that makes a flush in the MIDI file's folder fail, the run fails:
+// with the earlier file whole when the new file's flush or close fails, with the new file in
+// place when only the folder's flush after the rename does.
+TEST_F(MidiFilePlace, AFailingFlushFailsTheRun) {
     const fs::path out = dir / "out";
     fs::create_directory(out);
     const fs::path target = out / "song.mid";
-    for (const char* call : {"fsync", "close"}) {
-        SCOPED_TRACE(call);
+    struct Case {
+        const char* call;
+        bool keepsEarlier;
+    };
+    for (const Case& c : {Case{"fsync", true}, Case{"close", true}, Case{"folder-fsync", false}}) {
+        SCOPED_TRACE(c.call);
         velt::test::writeFile(target, earlier);
         const fs::path project = writeProject(dir / "p.vpr", timedProject(shortWav, target));
         const fs::path engine = velt::test::binDir() / "kvxvtpd64";
         const auto run =
-            runCommand(velt::test::failingCallsPrefix(call, out) + shellQuote(engine.string()) +
+            runCommand(velt::test::failingCallsPrefix(c.call, out) + shellQuote(engine.string()) +
                        " " + shellQuote(project.string()) + " " + shellQuote(status.string()) +
                        " " + shellQuote(command.string()));
         EXPECT_EQ(statusValue(velt::test::readFile(status)), "-5.022") << run.output;
-        EXPECT_EQ(velt::test::readFile(target), earlier);
+        if (c.keepsEarlier) {
+            EXPECT_EQ(velt::test::readFile(target), earlier);
+        } else {
+            expectCompleteMidi(target);
+        }
         EXPECT_TRUE(workFiles(target).empty());
     }
 }
