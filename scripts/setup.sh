@@ -15,6 +15,7 @@ packages=(
     libcdio-dev libcdio-paranoia-dev
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     xvfb twm xfonts-base xdotool x11-utils
+    acl attr
 )
 
 missing=()

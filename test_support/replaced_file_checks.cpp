@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <iostream>
 #include <vector>
 
+#include "requirements.h"
 #include "test_support.h"
 
 namespace velt::test {
@@ -167,6 +170,54 @@ void expectOwnerKept(const fs::path& target, const Save& save) {
         EXPECT_EQ(after.mode, 0640u);
         clearUp(target);
     }
+}
+
+void expectAttributesKept(const fs::path& target, const Save& save) {
+    if (const std::string missing = missingTools({"setfacl", "getfacl"}); !missing.empty()) {
+        if (requireAll()) ADD_FAILURE() << "missing: " << missing;
+        std::cout << "attributes not checked: missing " << missing << "\n";
+        return;
+    }
+    const fs::path file = placeEarlier(target, 0640, false);
+    const bool taken =
+        setxattr(file.c_str(), "user.note", "kept", 4, 0) == 0 &&
+        runCommand("setfacl -m u:4321:rw-,g::r-- " + shellQuote(file.string()) + " 2>/dev/null")
+                .exitCode == 0;
+    if (!taken) {
+        std::cout << "attributes not checked: the file system of " << file.parent_path()
+                  << " takes no attributes or access lists\n";
+        clearUp(target);
+        return;
+    }
+    const auto accessList = [&] {
+        return runCommand("getfacl -n " + shellQuote(file.string())).output;
+    };
+    const std::string before = accessList();
+    EXPECT_TRUE(save());
+    EXPECT_NE(readFile(file), kEarlier) << "the new content is in the file";
+    EXPECT_EQ(accessList(), before);
+    char note[16] = {};
+    EXPECT_EQ(getxattr(file.c_str(), "user.note", note, sizeof note), 4);
+    EXPECT_EQ(std::string(note), "kept");
+    clearUp(target);
+}
+
+void expectPlantedLinkRefused(const fs::path& target, const Save& refusedSave) {
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr) << "no user \"nobody\" to plant the link";
+    const fs::path folder = target.parent_path();
+    const Attributes saved = attributesOf(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    const fs::path file = placeEarlier(target, 0600, true);
+    ASSERT_EQ(lchown(target.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    const std::vector<fs::path> before = namesIn(folder);
+    EXPECT_FALSE(refusedSave());
+    EXPECT_EQ(readFile(file), kEarlier) << "left as it was";
+    EXPECT_EQ(attributesOf(file).mode, 0600u);
+    EXPECT_TRUE(fs::is_symlink(target)) << "still a link";
+    EXPECT_EQ(namesIn(folder), before) << "nothing left beside it";
+    clearUp(target);
+    chmod(folder.c_str(), saved.mode);
 }
 
 }  // namespace velt::test

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "engine_fixtures.h"
+#include "failing_calls.h"
 #include "midicsv_reader.h"
 #include "platform/process/process.h"
 #include "platform/process/process_list.h"
@@ -439,6 +440,77 @@ TEST_F(MidiFilePlace, AMidiFileThatIsNotARegularFileIsRefusedAndLeftAlone) {
         EXPECT_EQ(statusValue(convert(shortWav, c.target).status), "-3.006");
         EXPECT_EQ(fs::symlink_status(c.target).type(), c.type) << "left as it was";
         EXPECT_TRUE(workFiles(c.target).empty());
+    }
+}
+
+TEST_F(MidiFilePlace, OnlyTheRunsOwnWorkingFilesAreRemoved) {
+    // The user's files whose names begin like a working file's stay; a killed run's goes.
+    const std::vector<std::string> users = {
+        "song.mid.kvxpartial-backup.mid", "song.mid.kvxpart-notes.txt",
+        "song.mid.kvxpart.123-notes", "song.mid.kvxpart.1-0123456789abcdef.bak"};
+    for (const std::string& name : users) velt::test::writeFile(dir / name, "the user's\n");
+    const fs::path killedRuns = dir / "song.mid.kvxpart.1-0123456789abcdef";
+    velt::test::writeFile(killedRuns, "MThd, a killed run's\n");
+    EXPECT_EQ(statusValue(convert(shortWav, midi).status), "100000.000");
+    expectCompleteMidi(midi);
+    for (const std::string& name : users) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_FALSE(fs::exists(killedRuns));
+}
+
+// The kernel's rule for shared sticky folders, applied by the engine: as root, with the link
+// given to "nobody".
+TEST_F(MidiFilePlace, ALinkAnotherUserPlantedInASharedStickyFolderIsNotFollowed) {
+    if (geteuid() != 0) VELT_SKIP_BECAUSE("giving a link to another user needs root");
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const fs::path victim = dir / "root-only.mid";
+    velt::test::writeFile(victim, earlier);
+    ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+    const fs::path planted = shared / "song.mid";
+    fs::create_symlink(victim, planted);
+    ASSERT_EQ(lchown(planted.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    EXPECT_EQ(statusValue(convert(shortWav, planted).status), "-3.006");
+    EXPECT_EQ(velt::test::readFile(victim), earlier);
+    EXPECT_TRUE(fs::is_symlink(planted));
+    EXPECT_TRUE(workFiles(planted).empty());
+
+    // The running user's own link there is followed.
+    fs::remove(planted);
+    fs::create_symlink(victim, planted);
+    EXPECT_EQ(statusValue(convert(shortWav, planted).status), "100000.000");
+    expectCompleteMidi(victim);
+}
+
+// Under a preloaded library that makes a flush in the MIDI file's folder fail, the run fails:
+// with the earlier file whole when the new file's flush or close fails, with the new file in
+// place when only the folder's flush after the rename does.
+TEST_F(MidiFilePlace, AFailingFlushFailsTheRun) {
+    const fs::path out = dir / "out";
+    fs::create_directory(out);
+    const fs::path target = out / "song.mid";
+    struct Case {
+        const char* call;
+        bool keepsEarlier;
+    };
+    for (const Case& c : {Case{"fsync", true}, Case{"close", true}, Case{"folder-fsync", false}}) {
+        SCOPED_TRACE(c.call);
+        velt::test::writeFile(target, earlier);
+        const fs::path project = writeProject(dir / "p.vpr", timedProject(shortWav, target));
+        const fs::path engine = velt::test::binDir() / "kvxvtpd64";
+        const auto run =
+            runCommand(velt::test::failingCallsPrefix(c.call, out) + shellQuote(engine.string()) +
+                       " " + shellQuote(project.string()) + " " + shellQuote(status.string()) +
+                       " " + shellQuote(command.string()));
+        EXPECT_EQ(statusValue(velt::test::readFile(status)), "-5.022") << run.output;
+        if (c.keepsEarlier) {
+            EXPECT_EQ(velt::test::readFile(target), earlier);
+        } else {
+            expectCompleteMidi(target);
+        }
+        EXPECT_TRUE(workFiles(target).empty());
     }
 }
 

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
+
+#include "platform/file_replace/file_attributes.h"
+#include "platform/file_replace/link_rule.h"
+#include "platform/file_replace/work_file.h"
 
 namespace velt::platform::file_replace {
 
@@ -14,19 +17,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The refusal for a file found by stat (errno of a failed stat when found is false).
-int refusalOf(const fs::path& file, bool found, const struct stat& info) {
-    if (!found) return errno == ENOENT ? 0 : errno;
+// What is at file, a link not followed: 0 with info for a file (of any kind); ENOENT when
+// nothing is there or a link is (a dangling one, which the new file replaces); another errno
+// value when it cannot be told.
+int lookAt(const fs::path& file, struct stat& info) {
+    if (lstat(file.c_str(), &info) != 0) return errno;
+    return S_ISLNK(info.st_mode) ? ENOENT : 0;
+}
+
+// The refusal for what lookAt found.
+int refusalOf(const fs::path& file, int looked, const struct stat& info) {
+    if (looked != 0) return looked == ENOENT ? 0 : looked;
     if (S_ISDIR(info.st_mode)) return EISDIR;
     if (!S_ISREG(info.st_mode)) return EPERM;
     // The rename needs only the folder; a file its user made read-only stays protected all the
     // same, as it would from a program that opens it for writing.
     if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return errno;
     return 0;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The owner and group of the replaced file, as far as the running user may give them: root
@@ -39,46 +46,70 @@ void takeOwnerOf(const struct stat& replaced, int descriptor) {
     if (mine.st_gid != replaced.st_gid) (void)fchown(descriptor, uid_t(-1), replaced.st_gid);
 }
 
+// Flushes the file open as descriptor to the disk: 0 or the errno value. A write-back error
+// that a file system reports only when a descriptor is closed (as network file systems do)
+// shows at the close of a duplicate, which leaves the descriptor, and its lock, open.
+int flushFile(int descriptor) {
+    if (fsync(descriptor) != 0 && errno != EINVAL) return errno;
+    const int duplicate = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (duplicate < 0) return errno;
+    if (close(duplicate) != 0 && errno != EINTR) return errno;
+    return 0;
+}
+
+// Flushes the folder of file, so that the rename outlasts a power cut: 0 or the errno value. A
+// folder the user may write but not read cannot be opened to be flushed, and a file system that
+// cannot flush a folder (EINVAL) has nothing to flush.
+int flushFolder(const fs::path& file) {
+    fs::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return errno == EACCES ? 0 : errno;
+    const int error = fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+    close(descriptor);
+    return error;
+}
+
 }  // namespace
 
 fs::path ReplacedFile(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec)) && fs::is_regular_file(path, ec)) {
-        fs::path named = fs::canonical(path, ec);
-        if (!ec) return named;
-    }
-    return path;
+    return ResolveLinks(path).file;
 }
 
 int ReplaceRefusal(const fs::path& file) {
+    const ResolvedFile resolved = ResolveLinks(file);
+    if (resolved.refusal != 0) return resolved.refusal;
     struct stat info {};
-    const bool found = stat(file.c_str(), &info) == 0;
-    return refusalOf(file, found, info);
+    return refusalOf(resolved.file, lookAt(resolved.file, info), info);
 }
 
 void TakeModeOf(const fs::path& file, int descriptor) {
     struct stat info {};
-    if (stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-        (void)fchmod(descriptor, info.st_mode & 0777);
+    if (lookAt(file, info) == 0 && S_ISREG(info.st_mode))
+        (void)fchmod(descriptor, ReplacingMode(file, info, false));
 }
 
 Placement PlaceWorkingFile(int descriptor, const fs::path& workPath, const fs::path& file) {
     // Only the file open as descriptor is ever put in place, not what else took its name.
-    struct stat named {};
-    struct stat open {};
-    if (lstat(workPath.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
-        fstat(descriptor, &open) != 0 || !sameFile(named, open))
-        return {Placement::Failed, ENOENT};
+    if (!NamesOpenFile(workPath, descriptor)) return {Placement::Failed, ENOENT};
 
+    // The name may have become a link since the save began: one that may not be followed, or
+    // one to another file, is not replaced.
+    const ResolvedFile now = ResolveLinks(file);
+    if (now.refusal != 0) return {Placement::Refused, now.refusal};
+    if (now.file != file) return {Placement::Refused, EACCES};
     struct stat replaced {};
-    const bool found = stat(file.c_str(), &replaced) == 0;
-    if (const int refusal = refusalOf(file, found, replaced)) return {Placement::Refused, refusal};
-    if (found) {
+    const int looked = lookAt(file, replaced);
+    if (const int refusal = refusalOf(file, looked, replaced)) return {Placement::Refused, refusal};
+    if (looked == 0) {
         takeOwnerOf(replaced, descriptor);
+        const bool listKept = CopyAttributes(file, descriptor);
         // After the owner: a change of owner clears the set-id bits.
-        (void)fchmod(descriptor, replaced.st_mode & 0777);
+        (void)fchmod(descriptor, ReplacingMode(file, replaced, listKept));
     }
+    if (const int error = flushFile(descriptor)) return {Placement::Failed, error};
     if (std::rename(workPath.c_str(), file.c_str()) != 0) return {Placement::Failed, errno};
+    if (const int error = flushFolder(file)) return {Placement::Failed, error, true};
     return {Placement::Placed, 0};
 }
 
@@ -95,11 +126,7 @@ bool FileReplacement::fail(int error) {
 void FileReplacement::discard() {
     if (descriptor_ < 0) return;
     // Removed only while the name is still the working file's own.
-    struct stat named {};
-    struct stat open {};
-    if (lstat(work_.c_str(), &named) == 0 && fstat(descriptor_, &open) == 0 &&
-        sameFile(named, open))
-        unlink(work_.c_str());
+    if (NamesOpenFile(work_, descriptor_)) unlink(work_.c_str());
     close(descriptor_);
     descriptor_ = -1;
 }
@@ -107,24 +134,16 @@ void FileReplacement::discard() {
 bool FileReplacement::begin(const fs::path& path) {
     discard();
     error_ = 0;
-    file_ = ReplacedFile(path);
+    placed_ = false;
+    const ResolvedFile resolved = ResolveLinks(path);
+    file_ = resolved.file;
+    if (resolved.refusal != 0) return fail(resolved.refusal);
     if (const int refusal = ReplaceRefusal(file_)) return fail(refusal);
-    work_ = file_;
-    work_ += ".~" + std::to_string(getpid());
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        // A new file gets 0666 narrowed by the umask, as any other.
-        descriptor_ =
-            ::open(work_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (descriptor_ >= 0) break;
-        const int error = errno;
-        // A file of this name left by an earlier process of the same id (one that was killed
-        // while saving) is taken over; anything else under the name is left alone.
-        struct stat left {};
-        if (error != EEXIST || attempt > 0 || lstat(work_.c_str(), &left) != 0 ||
-            !S_ISREG(left.st_mode) || left.st_uid != geteuid() || unlink(work_.c_str()) != 0)
-            return fail(error);
-    }
+    descriptor_ = CreateWorkFile(file_, kSaveTag, work_);
+    if (descriptor_ < 0) return fail(errno);
     TakeModeOf(file_, descriptor_);
+    // Ours is locked by now, so the clean-up passes over it.
+    RemoveStaleWorkFiles(file_, kSaveTag);
     return true;
 }
 
@@ -142,17 +161,24 @@ bool FileReplacement::write(std::string_view bytes) {
 bool FileReplacement::commit() {
     if (descriptor_ < 0) return fail(error_ != 0 ? error_ : EBADF);
     const Placement placed = PlaceWorkingFile(descriptor_, work_, file_);
+    placed_ = placed.result == Placement::Placed || placed.contentPlaced;
     if (placed.result != Placement::Placed) return fail(placed.error);
     close(descriptor_);
     descriptor_ = -1;
     return true;
 }
 
-bool ReplaceFileContent(const fs::path& path, std::string_view content, int& error) {
+bool ReplaceFileContent(const fs::path& path, std::string_view content, int& error, bool& placed) {
     FileReplacement replacement;
     const bool done = replacement.begin(path) && replacement.write(content) && replacement.commit();
     error = done ? 0 : replacement.error();
+    placed = replacement.placed();
     return done;
+}
+
+bool ReplaceFileContent(const fs::path& path, std::string_view content, int& error) {
+    bool placed = false;
+    return ReplaceFileContent(path, content, error, placed);
 }
 
 }  // namespace velt::platform::file_replace

@@ -14,6 +14,7 @@
 #include "desk/core/project/tap_file.h"
 #include "replaced_file_checks.h"
 #include "requirements.h"
+#include "scoped_file_size_limit.h"
 #include "test_support.h"
 
 namespace velt::desk {
@@ -424,27 +425,33 @@ TEST_F(ProjectFile, AFailedSaveKeepsTheOldProject) {
     G().ProjectFile = project.string();
     G().ProjectChanged = true;
 
-    // The temporary file's name is taken by a folder: nothing can be written.
-    const auto blocker = dir / ("song.vpr.~" + std::to_string(getpid()));
-    std::filesystem::create_directory(blocker);
+    // The disk fills up while the project is written (a file may grow to 64 bytes only).
     auto expectSaveError = [&] {
         ui.expectBox(test_boxes::Box("Error saving project: ", "Save Project", 48, 0, true))
             .answer(ui::OK);
     };
-    expectSaveError();
-    EXPECT_FALSE(SaveProfile());
+    {
+        test::ScopedFileSizeLimit full(64);
+        ASSERT_TRUE(full.held());
+        expectSaveError();
+        EXPECT_FALSE(SaveProfile());
+    }
     EXPECT_EQ(test::readFile(project), before);
     EXPECT_TRUE(G().ProjectChanged);
-    std::filesystem::remove(blocker);
 
-    // The same for the tap file: neither file changes.
-    const auto tapBlocker = dir / ("song.tt.~" + std::to_string(getpid()));
-    std::filesystem::create_directory(tapBlocker);
-    expectSaveError();
-    EXPECT_FALSE(SaveProfile());
+    // The same for the tap file, longer than the project: neither file changes.
+    const std::string taps = G().TempoTaps;
+    G().TempoTaps.clear();
+    while (G().TempoTaps.size() < 64 * 1024) G().TempoTaps += taps;
+    {
+        test::ScopedFileSizeLimit full(16 * 1024);
+        ASSERT_TRUE(full.held());
+        expectSaveError();
+        EXPECT_FALSE(SaveProfile());
+    }
+    G().TempoTaps = taps;
     EXPECT_EQ(test::readFile(project), before);
     EXPECT_EQ(test::readFile(dir / "song.tt"), "taps");
-    std::filesystem::remove(tapBlocker);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               2);  // no temporary file left behind
@@ -483,15 +490,18 @@ TEST_F(ProjectFile, SavingKeepsWhatProtectsTheFile) {
     G().ProjectFile = project.string();
     const test::Save save = [] { return SaveProfile(); };
     test::expectModeKeptAndLinkFollowed(project, save);
-    test::expectReadOnlyRefused(dir.path(), project, [&] {
+    const test::Save refusedSave = [&] {
         ui.expectBox(
               test_boxes::Box("Error saving project: Permission denied (" + project.string() + ")",
                               "Save Project", 48))
             .answer(ui::OK);
         return SaveProfile();
-    });
+    };
+    test::expectReadOnlyRefused(dir.path(), project, refusedSave);
+    test::expectAttributesKept(project, save);
     if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
     test::expectOwnerKept(project, save);
+    test::expectPlantedLinkRefused(project, refusedSave);
 }
 
 }  // namespace

@@ -121,11 +121,13 @@ TEST_F(InstrumentEditors, SavingKeepsWhatProtectsTheFile) {
         SCOPED_TRACE(e.name);
         test::expectModeKeptAndLinkFollowed(e.target, [&] { return e.saveAs(false); });
         test::expectReadOnlyRefused(dir.path(), e.target, [&] { return e.saveAs(true); });
+        test::expectAttributesKept(e.target, [&] { return e.saveAs(false); });
     }
     if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
     for (const Editor& e : editors) {
         SCOPED_TRACE(e.name);
         test::expectOwnerKept(e.target, [&] { return e.saveAs(false); });
+        test::expectPlantedLinkRefused(e.target, [&] { return e.saveAs(true); });
     }
 }
 

@@ -305,8 +305,10 @@ TEST_F(RecorderWindow, SavingKeepsWhatProtectsTheFile) {
     const test::Save save = [&] { return saveAs(false); };
     test::expectModeKeptAndLinkFollowed(target, save);
     test::expectReadOnlyRefused(dir.path(), target, [&] { return saveAs(true); });
+    test::expectAttributesKept(target, save);
     if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
     test::expectOwnerKept(target, save);
+    test::expectPlantedLinkRefused(target, [&] { return saveAs(true); });
 }
 
 TEST_F(RecorderWindow, TempoAndBeatsStayWithinTheirLimits) {

@@ -3,9 +3,11 @@
 // A run that fails, crashes or is stopped leaves an earlier file of the target's name as it was.
 //
 // Runs may share a target (two desktop programs, or the engine started by hand beside one): each
-// creates its working file under a name no other run uses, holds an advisory lock on it for its
-// whole life and does every later step through its own descriptor. The working files that no
-// running engine holds any more (those of killed runs) are removed by the next run on the target.
+// creates its working file (`<target>.kvxpart.<pid>-<random>`) under a name no other run uses,
+// holds an advisory lock on it for its whole life and does every later step through its own
+// descriptor. The working files of exactly that form that no running engine holds any more
+// (those of killed runs) are removed by the next run on the target; the working files are the
+// shared ones of every save (platform/file_replace/work_file.h).
 #pragma once
 
 #include <cstdio>
@@ -15,8 +17,8 @@
 
 namespace velt::engine {
 
-// The names of the working files of a target begin with this: beside the target, so that the
-// final rename stays on one file system.
+// The names of the working files of a target begin with this (then `.<pid>-<random>`): beside
+// the target, so that the final rename stays on one file system.
 std::string MidiWorkPrefix(const std::string& target);
 
 // Whether a run may replace the file at target: none is there, or a regular file that the user
@@ -40,8 +42,10 @@ enum class MidiPlacement {
 };
 
 // Renames the run's working file (open as work, whose name is workPath) over the target, while
-// the lock is still held; it takes the target's owner, group and mode first. Unless it was
-// placed, the working file is removed.
+// the lock is still held; it takes the target's owner, group, attributes and mode and is flushed
+// to the disk first (a failed flush fails the placement and keeps the target). Unless it was
+// renamed, the working file is removed; Failed after the rename means the folder could not be
+// flushed, the new file being in place.
 MidiPlacement PlaceMidiFile(std::FILE* work, const std::string& workPath,
                             const std::string& target);
 
