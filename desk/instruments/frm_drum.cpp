@@ -311,13 +311,16 @@ bool frmDrum::saveAs() {
     cdlFile.setFilter(kKitFilter);
     if (cdlFile.ShowSave() != ui::DialogResult::Ok) return false;
     const std::string path = cdlFile.FileName();
-    txtDrumKit.setText(BaseNameOf(path));
-    g.DrumKitFolder = FolderOf(path);
     txtPitchMode_LostFocus();  // never write an empty or out-of-range polyphony
-    if (!WriteDrumKitFile(path, list, committedPoly())) {
-        ShowMessage("Unable to save the drum kit file.", ui::Exclamation, kTitle);
+    // The name box and the remembered folder take the file only once it is written: a refused
+    // save leaves the kit as named before.
+    if (int error = 0; !WriteDrumKitFile(path, list, committedPoly(), error)) {
+        ShowMessage(SaveRefusedText("Unable to save the drum kit file", path, error),
+                    ui::Exclamation, kTitle);
         return false;
     }
+    txtDrumKit.setText(BaseNameOf(path));
+    g.DrumKitFolder = FolderOf(path);
     cmdSaveAs.setEnabled(false);
     return true;
 }

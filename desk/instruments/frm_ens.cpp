@@ -812,12 +812,15 @@ bool frmEns::saveAs() {
     cdlFile.setFilter("Ensembles (*.ens)|*.ens|All Files (*.*)|*.*");
     if (cdlFile.ShowSave() != ui::DialogResult::Ok) return false;
     const std::string path = cdlFile.FileName();
-    txtPatchMap.setText(BaseNameOf(path));
-    g.EnsembleFolder = FolderOf(path);
-    if (!WriteEnsembleFile(path, rowsToFile())) {
-        ShowMessage("Unable to save the ensemble file.", ui::Exclamation, kTitle);
+    // The name box and the remembered folder take the file only once it is written: a refused
+    // save leaves the ensemble as named before.
+    if (int error = 0; !WriteEnsembleFile(path, rowsToFile(), error)) {
+        ShowMessage(SaveRefusedText("Unable to save the ensemble file", path, error),
+                    ui::Exclamation, kTitle);
         return false;
     }
+    txtPatchMap.setText(BaseNameOf(path));
+    g.EnsembleFolder = FolderOf(path);
     cmdSaveAs.setEnabled(false);
     return true;
 }

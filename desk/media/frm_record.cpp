@@ -24,8 +24,6 @@ namespace velt::desk {
 
 namespace {
 
-constexpr double kTempoSpinStep = 5;  // BPM per click of the tempo spinner
-
 // The metronome light: a dark lamp and a lit one.
 ui::Picture lamp(QColor colour) {
     QImage image(24, 24, QImage::Format_RGB32);
@@ -234,7 +232,8 @@ void frmRecord::Form_Load() {
          Height());
     setWidth(kFoldedWidth);
 
-    txtTempo.setText(wholeTempo(Editor->tempo()));
+    tempoShown_ = wholeTempo(Editor->tempo());
+    txtTempo.setText(tempoShown_);
     RecordTempo = Editor->tempo();  // the exact tempo, not the box's whole number
     setTempoNeedle();
     txtTimeNum.setText(Editor->timeNumText());
@@ -329,9 +328,11 @@ void frmRecord::txtTimeNum_Change() {
     cmdKeep.setEnabled(true);
 }
 
+// Text that holds no number gets back what the box showed before it: the tempo stays.
 void frmRecord::txtTempo_LostFocus() {
-    const std::string shown = wholeTempo(RecordTempo);
+    const std::string shown = tempoShown_;
     LeaveTempoBox(txtTempo, RecordTempo, &shown);
+    tempoShown_ = txtTempo.Text();
     setTempoNeedle();
 }
 

@@ -197,6 +197,7 @@ class frmRecord : public ui::Form {
     void placeThresholdLine();
 
     std::string recordState_ = "Idle";
+    std::string tempoShown_;  // the tempo box's text as its last check left it
     std::string takePath_;
     bool takeSaved_ = true;
     char metronomeMark_ = '-';

@@ -54,13 +54,6 @@ bool copyInto(const fs::path& from, platform::file_replace::FileReplacement& to,
     return true;
 }
 
-// A failure's text with the system's reason ("No space left on device"), when there is one, on
-// a line of its own: every box of the take gives it so.
-std::string withReason(std::string text, const std::string& why) {
-    if (!why.empty()) text.append("\n").append(why);
-    return text;
-}
-
 }  // namespace
 
 bool frmRecord::command(const std::string& text, const std::string& step) {
@@ -69,7 +62,7 @@ bool frmRecord::command(const std::string& text, const std::string& step) {
     if (lastMciResult_ == 0) return true;
     std::string message;
     platform::mci::mciGetErrorString(lastMciResult_, message);
-    ShowMessage(withReason(message, why), ui::Exclamation, step,
+    ShowMessage(WithReason(message, why), ui::Exclamation, step,
                 help_topic::MidiAndAudioDeviceErrors);
     return false;
 }
@@ -310,7 +303,7 @@ void frmRecord::cmdSave_Click() {
 // refused, a link followed, the mode and owner kept. Failures are shown and keep the take.
 bool frmRecord::saveTake(const std::string& target) {
     auto fail = [&](const std::string& why) {
-        ShowMessage(withReason("Unable to save the recording as " + target + ".", why),
+        ShowMessage(WithReason("Unable to save the recording as " + target + ".", why),
                     ui::Exclamation, "Save Wave File As");
         return false;
     };

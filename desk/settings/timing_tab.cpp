@@ -254,19 +254,19 @@ void frmProperties::txtSpeed_LostFocus() {
     txtSpeed.setText(FormatSingle(static_cast<float>(Val(txtSpeed.Text()))) + "%");
 }
 
-// The speed spinner steps by 5 while the box is inside the speed range; a step past a bound (397
-// up gives 402) is held to it by the box's own check, which its change handler runs.
+// The speed spinner steps by kSpeedSpinStep while the box is inside the speed range; a step past
+// a bound (397 up gives 402) is held to it by the box's own check, which its change handler runs.
 void frmProperties::spnSpeed_DownClick() {
     double v = Val(txtSpeed.Text());
     if (v > kSlowestSpeed) {
-        txtSpeed.setText(FormatSingle(static_cast<float>(v - 5)));
+        txtSpeed.setText(FormatSingle(static_cast<float>(v - kSpeedSpinStep)));
         SetSpeedGauge();
     }
 }
 void frmProperties::spnSpeed_UpClick() {
     double v = Val(txtSpeed.Text());
     if (v < kFastestSpeed) {
-        txtSpeed.setText(FormatSingle(static_cast<float>(v + 5)));
+        txtSpeed.setText(FormatSingle(static_cast<float>(v + kSpeedSpinStep)));
         SetSpeedGauge();
     }
 }

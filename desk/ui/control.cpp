@@ -383,7 +383,10 @@ bool Control::filterEvent(QObject* watched, QEvent* event) {
             auto* ke = static_cast<QKeyEvent*>(event);
             if ((ke->modifiers() & Qt::AltModifier) && ke->key() >= Qt::Key_A &&
                 ke->key() <= Qt::Key_Z) {
-                return form_->dispatchMnemonic(static_cast<char>('a' + (ke->key() - Qt::Key_A)));
+                // Alt with a letter is a mnemonic or nothing: never a character for the control
+                // (a box would take the letter without its KeyPress check).
+                form_->dispatchMnemonic(static_cast<char>('a' + (ke->key() - Qt::Key_A)));
+                return true;
             }
             if (auto key = translateKey(*ke)) {
                 form_->dispatchKey(*key);

@@ -6,7 +6,7 @@
 #include "desk/core/shared/data_lists.h"
 #include "desk/core/shared/gauge_face.h"
 #include "desk/core/shared/key_names.h"
-#include "desk/core/shared/numeric_box.h"
+#include "desk/core/shared/tempo_box.h"
 #include "desk/core/shared/tempo_range.h"
 #include "desk/core/shared/test_tones.h"
 #include "desk/core/shared/text_pieces.h"
@@ -302,8 +302,8 @@ void frmWizard::txtTempo1_LostFocus() {
     const SettingsDialogParts p = editor();
     // Text that holds no number (the box erased) gets back the dialog's text, which the page
     // showed before the typing.
-    double typed = 0;
-    if (!ReadBoxNumber(txtTempo1.Text(), typed)) txtTempo1.setText(p.txtTempo.Text());
+    const std::string shown = p.txtTempo.Text();
+    PutBackErasedTempo(txtTempo1, &shown);
     p.txtTempo.setText(txtTempo1.Text());
     p.txtTempo_LostFocus();
     txtTempo1.setText(p.txtTempo.Text());

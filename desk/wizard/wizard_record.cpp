@@ -1,6 +1,7 @@
 // The metronome, record and master file pages: the recorder, loaded hidden, does the work; its
 // handlers run with Cancel set on the page's own button bar, and the page copies its state back.
 #include "desk/core/global.h"
+#include "desk/core/shared/tempo_box.h"
 #include "desk/wizard/frm_wizard.h"
 #include "desk/wizard/hidden_windows.h"
 
@@ -88,6 +89,10 @@ void frmWizard::txtTempo_Change() {
 
 void frmWizard::txtTempo_LostFocus() {
     const RecorderParts rec = recorder();
+    // Text that holds no number (the box erased) gets back the recorder's text, which the page
+    // showed before the typing.
+    const std::string shown = rec.txtTempo.Text();
+    PutBackErasedTempo(txtTempo, &shown);
     rec.txtTempo.setText(txtTempo.Text());
     rec.RecordTempo = WizardTempo;
     rec.txtTempo_LostFocus();

@@ -1,5 +1,6 @@
 #include "platform/profile/profile.h"
 
+#include <cerrno>
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -89,6 +90,10 @@ std::string IniText::text() const {
 
 bool IniText::save(const std::filesystem::path& file) const {
     int error = 0;
+    return save(file, error);
+}
+
+bool IniText::save(const std::filesystem::path& file, int& error) const {
     return file_replace::ReplaceFileContent(file, text(), error);
 }
 
@@ -177,16 +182,38 @@ int readInt(const std::string& section, const std::string& key, int defaultValue
     return v ? parseLeadingInt(*v) : defaultValue;
 }
 
+bool updateFile(const std::filesystem::path& file, const std::function<void(IniText&)>& set,
+                int& error) {
+    IniText ini;
+    if (!ini.load(file)) {
+        const int unread = errno;
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec)) {
+            error = unread != 0 ? unread : EIO;
+            return false;
+        }
+    }
+    set(ini);
+    return ini.save(file, error);
+}
+
 bool writeString(const std::string& section, const std::string& key, const std::string& value,
-                 const std::filesystem::path& file) {
+                 const std::filesystem::path& file, int& error) {
     // A line break would split the entry and "=" in a key would move the split point: refused.
     auto breaksLine = [](const std::string& t) { return t.find_first_of("\r\n") != t.npos; };
-    if (breaksLine(section) || breaksLine(key) || breaksLine(value)) return false;
-    if (key.find('=') != std::string::npos || section.find(']') != std::string::npos) return false;
-    IniText ini;
-    if (std::filesystem::exists(file) && !ini.load(file)) return false;
-    ini.setValue(section, key, value);
-    return ini.save(file);
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value) ||
+        key.find('=') != std::string::npos || section.find(']') != std::string::npos) {
+        error = EINVAL;
+        return false;
+    }
+    return updateFile(
+        file, [&](IniText& ini) { ini.setValue(section, key, value); }, error);
+}
+
+bool writeString(const std::string& section, const std::string& key, const std::string& value,
+                 const std::filesystem::path& file) {
+    int error = 0;
+    return writeString(section, key, value, file, error);
 }
 
 }  // namespace velt::platform::profile

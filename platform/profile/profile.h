@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class IniText {
     // (platform/file_replace): a failed write never leaves a half-written profile behind, a file
     // the user may not write is refused, a link is followed, the mode and owner stay.
     bool save(const std::filesystem::path& file) const;
+    // The same, with the errno value of a refusal or a failure in `error`.
+    bool save(const std::filesystem::path& file, int& error) const;
 
     // The value of a key, or nothing when the section or the key is absent.
     std::optional<std::string> value(const std::string& section, const std::string& key) const;
@@ -48,9 +51,18 @@ std::string readString(const std::string& section, const std::string& key,
 int readInt(const std::string& section, const std::string& key, int defaultValue,
             const std::filesystem::path& file);
 
+// Sets keys in a file's own text and replaces the file with that text in one step: its other
+// keys stay, and a failure leaves it as it was. `set` gets the file's text (empty when there is no
+// file). False with `error` (an errno value) when the file is there but can't be read, or when
+// its replacement is refused or fails.
+bool updateFile(const std::filesystem::path& file, const std::function<void(IniText&)>& set,
+                int& error);
+
 // Writes a key, creating the file and the section when needed. False when the file can't be
 // written, or when a text holds a line break (or the key "=", the section "]"); the file is then
-// left as it was.
+// left as it was. `error` gets the errno value of the failure (EINVAL for a refused text).
+bool writeString(const std::string& section, const std::string& key, const std::string& value,
+                 const std::filesystem::path& file, int& error);
 bool writeString(const std::string& section, const std::string& key, const std::string& value,
                  const std::filesystem::path& file);
 

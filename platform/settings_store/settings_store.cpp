@@ -53,11 +53,20 @@ std::string SettingsStore::getSetting(const std::string& section, const std::str
 }
 
 bool SettingsStore::saveSetting(const std::string& section, const std::string& key,
-                                const std::string& value) {
+                                const std::string& value, int& error) {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    if (ec) return false;
-    return profile::writeString(section, key, protect(value), file_);
+    if (ec) {
+        error = ec.value();
+        return false;
+    }
+    return profile::writeString(section, key, protect(value), file_, error);
+}
+
+bool SettingsStore::saveSetting(const std::string& section, const std::string& key,
+                                const std::string& value) {
+    int error = 0;
+    return saveSetting(section, key, value, error);
 }
 
 }  // namespace velt::platform

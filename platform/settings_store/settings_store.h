@@ -18,7 +18,10 @@ class SettingsStore {
 
     std::string getSetting(const std::string& section, const std::string& key,
                            const std::string& defaultValue = "") const;
-    // Creates the folder and the file when needed; false when the value can't be stored.
+    // Creates the folder and the file when needed; false when the value can't be stored, with
+    // the errno value of the failure in `error` (EINVAL for a value with a line break).
+    bool saveSetting(const std::string& section, const std::string& key, const std::string& value,
+                     int& error);
     bool saveSetting(const std::string& section, const std::string& key, const std::string& value);
 
     const std::filesystem::path& file() const { return file_; }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "test_support.h"
 
 namespace velt::platform::profile {
@@ -86,10 +89,25 @@ TEST(Profile, LongLinesAndRefusedTexts) {
     ASSERT_TRUE(writeString("s", "k", longValue, file));
     EXPECT_EQ(readString("s", "k", "", file), longValue);
 
-    EXPECT_FALSE(writeString("s", "k", "two\nlines", file));
-    EXPECT_FALSE(writeString("s", "a=b", "v", file));
+    // Each refusal says why: a text that would break the file, a folder that is not there, a
+    // folder at the file's name.
+    std::filesystem::create_directories(dir / "taken.ini");
+    struct Refused {
+        const char* key;
+        const char* value;
+        std::filesystem::path file;
+        int reason;
+    } refused[] = {{"k", "two\nlines", file, EINVAL},
+                   {"a=b", "v", file, EINVAL},
+                   {"k", "v", dir / "no" / "such" / "folder.ini", ENOENT},
+                   {"k", "v", dir / "taken.ini", EISDIR}};
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.file.string() + " " + r.key);
+        int error = 0;
+        EXPECT_FALSE(writeString("s", r.key, r.value, r.file, error));
+        EXPECT_EQ(error, r.reason);
+    }
     EXPECT_EQ(readString("s", "k", "", file), longValue);
-    EXPECT_FALSE(writeString("s", "k", "v", dir / "no" / "such" / "folder.ini"));
 }
 
 }  // namespace

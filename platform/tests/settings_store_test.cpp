@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "replaced_file_checks.h"
@@ -30,7 +31,9 @@ TEST(SettingsStore, RoundTripsKeysAndValuesExactly) {
     EXPECT_EQ(again.getSetting("Path", "Missing", "dflt"), "dflt");
     EXPECT_EQ(again.getSetting("Recent File List", "File-1", "none"), "none");
     EXPECT_EQ(again.file(), dir.path() / "Veltrane Test" / "settings.ini");
-    EXPECT_FALSE(store.saveSetting("Path", "Bad", "line\nbreak"));
+    int error = 0;
+    EXPECT_FALSE(store.saveSetting("Path", "Bad", "line\nbreak", error));
+    EXPECT_EQ(error, EINVAL);
 }
 
 TEST(SettingsStore, LivesUnderTheUsersConfigFolder) {
@@ -52,8 +55,8 @@ TEST(SettingsStore, LivesUnderTheUsersConfigFolder) {
 }
 
 // The settings are saved by the step every program replaces a user's file with: read-only
-// settings are left as they were (the save says it failed), the mode stays, a link keeps pointing
-// at the file it names, and the owner stays.
+// settings are left as they were (the save says it failed, and why), the mode stays, a link keeps
+// pointing at the file it names, and the owner stays.
 TEST(SettingsStore, SavingKeepsWhatProtectsTheFile) {
     test::TempDir dir;
     SettingsStore store("Veltrane Test", dir.path());
@@ -63,7 +66,12 @@ TEST(SettingsStore, SavingKeepsWhatProtectsTheFile) {
         return store.saveSetting("Path", "Project", "/home/u/songs" + std::to_string(++saves));
     };
     test::expectModeKeptAndLinkFollowed(store.file(), save);
-    test::expectReadOnlyRefused(dir.path(), store.file(), save);
+    test::expectReadOnlyRefused(dir.path(), store.file(), [&] {
+        int error = 0;
+        const bool saved = store.saveSetting("Path", "Project", "/home/u/refused", error);
+        EXPECT_EQ(error, EACCES);
+        return saved;
+    });
     if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
     test::expectOwnerKept(store.file(), save);
 }

@@ -1,12 +1,15 @@
 // The main window's start (menus, splash, editor link, settings, start project) and shutdown
 // (save question, settings, working audio file), and its recent-project list.
 #include <QWidget>
+#include <cerrno>
 #include <filesystem>
 
 #include "desk/core/about/frm_about.h"
 #include "desk/core/global.h"
 #include "desk/core/main_window/frm_main.h"
 #include "desk/core/project/project_file.h"
+#include "desk/core/recognize.h"
+#include "desk/core/shared/message.h"
 #include "desk/core/shared/text_pieces.h"
 #include "desk/core/shared/tools.h"
 #include "desk/core/startup/start_up.h"
@@ -35,6 +38,17 @@ std::string recentKey(int i) {
 int32_t number(const platform::SettingsStore& store, const char* section, const char* key,
                int32_t fallback) {
     return static_cast<int32_t>(Val(store.getSetting(section, key, std::to_string(fallback))));
+}
+
+// The settings file refused the values saved at exit: said once, naming the file and the
+// reason; a batch run writes it to its log and shows no box.
+void reportSettingsRefused(const std::string& file, int error) {
+    const std::string text = SaveRefusedText("Unable to save the settings file", file, error);
+    if (G().BatchMode) {
+        AppendBatchLog(ui::oneLine(text));
+        return;
+    }
+    ShowMessage(text, ui::Exclamation, G().AppTitle);
 }
 
 }  // namespace
@@ -119,31 +133,35 @@ void frmMain::Form_Unload(int& Cancel) {
     }
     Global& g = G();
     platform::SettingsStore store(g.AppTitle);
-    for (int i = 1; i <= 6 && i <= RecentCount; ++i)
-        store.saveSetting(kRecent, recentKey(i), RecentPath(i));
+    int refused = 0;  // the errno value of the first value the settings file refused
+    auto save = [&](const std::string& section, const std::string& key, const std::string& value) {
+        if (int error = 0; !store.saveSetting(section, key, value, error) && refused == 0)
+            refused = error != 0 ? error : EIO;
+    };
+    for (int i = 1; i <= 6 && i <= RecentCount; ++i) save(kRecent, recentKey(i), RecentPath(i));
 
     const std::pair<const char*, const std::string*> texts[] = {{"CDPlayer", &g.CDPlayer},
                                                                 {"Mixer", &g.Mixer},
                                                                 {"AudioEditor", &g.AudioEditor},
                                                                 {"MidiEditor", &g.MidiEditor}};
-    for (const auto& [key, value] : texts) store.saveSetting("Custom", key, *value);
+    for (const auto& [key, value] : texts) save("Custom", key, *value);
     const std::pair<const char*, int32_t> numbers[] = {
         {"UserLevel", g.UserLevel}, {"PlayEdit", g.PlayEdit},       {"Transcribe", g.Transcribe},
         {"AutoPlay", g.AutoPlay},   {"Duration", g.Duration},       {"Velocity", g.Velocity},
         {"Volume", g.Volume},       {"AudioDevice", g.AudioDevice}, {"MidiDevice", g.MidiDevice},
         {"NoteValue", g.NoteValue}};
-    for (const auto& [key, value] : numbers)
-        store.saveSetting("Custom", key, std::to_string(value));
+    for (const auto& [key, value] : numbers) save("Custom", key, std::to_string(value));
 
-    store.saveSetting("Path", "Project", g.ProjectFolder);
-    store.saveSetting("Path", "Audio", g.AudioFolder);
-    store.saveSetting("Path", "Midi", g.MidiFolder);
-    store.saveSetting("Path", "Ensemble", g.EnsembleFolder);
-    store.saveSetting("Path", "Drum Kit", g.DrumKitFolder);
+    save("Path", "Project", g.ProjectFolder);
+    save("Path", "Audio", g.AudioFolder);
+    save("Path", "Midi", g.MidiFolder);
+    save("Path", "Ensemble", g.EnsembleFolder);
+    save("Path", "Drum Kit", g.DrumKitFolder);
 
-    store.saveSetting("Version", "Major", std::to_string(AppMajor));
-    store.saveSetting("Version", "Minor", std::to_string(AppMinor));
-    store.saveSetting("Version", "Revision", std::to_string(AppRevision));
+    save("Version", "Major", std::to_string(AppMajor));
+    save("Version", "Minor", std::to_string(AppMinor));
+    save("Version", "Revision", std::to_string(AppRevision));
+    if (refused != 0) reportSettingsRefused(store.file().string(), refused);
 
     std::error_code ec;
     std::filesystem::remove(g.TempFolder + "/~temp.wav", ec);

@@ -1,8 +1,7 @@
 #include "desk/core/shared/drum_kit_file.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
 
 #include "desk/core/shared/drum_list.h"
 #include "desk/core/shared/ensemble_file.h"
@@ -22,15 +21,19 @@ DrumKitFile ReadDrumKitFile(const std::string& path) {
     return kit;
 }
 
-bool WriteDrumKitFile(const std::string& path, const std::string& drumList, int poly) {
-    if (drumList.find_first_of("\r\n") != std::string::npos) return false;
+bool WriteDrumKitFile(const std::string& path, const std::string& drumList, int poly, int& error) {
+    if (drumList.find_first_of("\r\n") != std::string::npos) {
+        error = EINVAL;
+        return false;
+    }
     // Other keys of an existing file stay; the file is replaced as a whole.
-    profile::IniText ini;
-    std::error_code ec;
-    if (!ini.load(path) && std::filesystem::exists(path, ec)) return false;
-    ini.setValue("midi", "DrumKit", drumList);
-    ini.setValue("pitch", "Poly", std::to_string(poly));
-    return ini.save(path);
+    return profile::updateFile(
+        path,
+        [&](profile::IniText& ini) {
+            ini.setValue("midi", "DrumKit", drumList);
+            ini.setValue("pitch", "Poly", std::to_string(poly));
+        },
+        error);
 }
 
 }  // namespace velt::desk

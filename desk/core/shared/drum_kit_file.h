@@ -17,7 +17,8 @@ struct DrumKitFile {
 DrumKitFile ReadDrumKitFile(const std::string& path);
 
 // Writes [midi] DrumKit and [pitch] Poly, keeping the file's other keys. The file is replaced as
-// a whole, so a failed write (false) leaves it as it was.
-bool WriteDrumKitFile(const std::string& path, const std::string& drumList, int poly);
+// a whole, so a failed write (false, with its errno value in `error`; EINVAL for a list with a
+// line break) leaves it as it was.
+bool WriteDrumKitFile(const std::string& path, const std::string& drumList, int poly, int& error);
 
 }  // namespace velt::desk

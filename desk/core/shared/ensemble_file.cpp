@@ -1,8 +1,7 @@
 #include "desk/core/shared/ensemble_file.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
 
 #include "desk/core/shared/drum_list.h"
 #include "desk/core/shared/ini_scan.h"
@@ -55,30 +54,32 @@ void RemapOlderEnsembleLayout(EnsembleFile& ensemble) {
     ensemble.rows[kPercussionRow].poly = 3;
 }
 
-bool WriteEnsembleFile(const std::string& path, const EnsembleFile& ensemble) {
+bool WriteEnsembleFile(const std::string& path, const EnsembleFile& ensemble, int& error) {
     if (ensemble.kitName.find_first_of("\r\n") != std::string::npos ||
         ensemble.drumKit.find_first_of("\r\n") != std::string::npos) {
+        error = EINVAL;
         return false;
     }
     // The keys go into the file's own text (other keys and sections stay) and the whole file is
     // replaced at once, so a failed save leaves the old file as it was.
-    profile::IniText ini;
-    std::error_code ec;
-    if (!ini.load(path) && std::filesystem::exists(path, ec)) return false;
-    for (int i = 0; i < kEnsembleRows; ++i) {
-        const std::string n = std::to_string(i);
-        const EnsembleRow& row = ensemble.rows[i];
-        ini.setValue("midi", "Channel" + n, std::to_string(row.channel));
-        ini.setValue("pitch", "Poly" + n, std::to_string(row.poly));
-        ini.setValue("midi", "Track" + n, std::to_string(row.track));
-        ini.setValue("midi", "Patch" + n, std::to_string(row.patch));
-        ini.setValue("other", "Active" + n, std::to_string(row.active));
-        ini.setValue("pitch", "KeyMin" + n, std::to_string(row.keyMin));
-        ini.setValue("pitch", "KeyMax" + n, std::to_string(row.keyMax));
-    }
-    ini.setValue("midi", "DrumKit", ensemble.drumKit);
-    ini.setValue("midi", "KitName", ensemble.kitName);
-    return ini.save(path);
+    return profile::updateFile(
+        path,
+        [&](profile::IniText& ini) {
+            for (int i = 0; i < kEnsembleRows; ++i) {
+                const std::string n = std::to_string(i);
+                const EnsembleRow& row = ensemble.rows[i];
+                ini.setValue("midi", "Channel" + n, std::to_string(row.channel));
+                ini.setValue("pitch", "Poly" + n, std::to_string(row.poly));
+                ini.setValue("midi", "Track" + n, std::to_string(row.track));
+                ini.setValue("midi", "Patch" + n, std::to_string(row.patch));
+                ini.setValue("other", "Active" + n, std::to_string(row.active));
+                ini.setValue("pitch", "KeyMin" + n, std::to_string(row.keyMin));
+                ini.setValue("pitch", "KeyMax" + n, std::to_string(row.keyMax));
+            }
+            ini.setValue("midi", "DrumKit", ensemble.drumKit);
+            ini.setValue("midi", "KitName", ensemble.kitName);
+        },
+        error);
 }
 
 }  // namespace velt::desk

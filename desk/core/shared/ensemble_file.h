@@ -48,7 +48,8 @@ void RemapOlderEnsembleLayout(EnsembleFile& ensemble);
 
 // Writes every row's keys in row order (Channel, Poly, Track, Patch, Active, KeyMin, KeyMax),
 // then DrumKit and KitName. Keys are replaced in place and the file's other keys stay; the file
-// is replaced as a whole, so a failed write (false) leaves it as it was.
-bool WriteEnsembleFile(const std::string& path, const EnsembleFile& ensemble);
+// is replaced as a whole, so a failed write (false, with its errno value in `error`; EINVAL for
+// a kit with a line break) leaves it as it was.
+bool WriteEnsembleFile(const std::string& path, const EnsembleFile& ensemble, int& error);
 
 }  // namespace velt::desk

@@ -6,11 +6,18 @@
 
 namespace velt::desk {
 
+bool PutBackErasedTempo(ui::TextBox& box, const std::string* shownBefore) {
+    double value = 0;
+    if (ReadBoxNumber(box.Text(), value)) return false;
+    if (shownBefore) box.setText(*shownBefore);
+    return true;
+}
+
 bool LeaveTempoBox(ui::TextBox& box, float& tempo, const std::string* shownBefore) {
     double value = 0;
     if (!ReadBoxNumber(box.Text(), value)) {
-        const float held = tempo;
-        if (shownBefore) box.setText(*shownBefore);
+        const float held = tempo;  // kept also when the change handler checks the text put back
+        PutBackErasedTempo(box, shownBefore);
         tempo = held;
         return false;
     }

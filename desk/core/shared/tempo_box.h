@@ -11,6 +11,11 @@ class TextBox;
 
 namespace velt::desk {
 
+// The part of that rule for a text with no number: when the box's text holds none, puts back
+// `shownBefore` (when given) and returns true. A page that mirrors a window's tempo box checks
+// its own box so before it hands the text on, `shownBefore` being the window's box.
+bool PutBackErasedTempo(ui::TextBox& box, const std::string* shownBefore);
+
 // Checks `box` for the window that holds `tempo`. A number beyond the range gives way to the
 // nearer bound, which becomes the tempo; one inside it becomes the tempo while the box is
 // enabled (a disabled box is written with a rounded tempo whose exact value is kept). A text

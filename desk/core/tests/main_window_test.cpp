@@ -183,6 +183,36 @@ TEST_F(MainWindowTest, CancelInTheSaveQuestionKeepsTheWindowAndTheStore) {
     EXPECT_EQ(store().getSetting("Custom", "Duration"), "99");
 }
 
+// A settings file that refuses the values saved at exit (a folder stands at its name, which even
+// root cannot write) is told once, naming the file and the reason; a batch run writes it to its
+// log and shows no box. The program ends either way.
+TEST_F(MainWindowTest, ARefusedSettingsFileIsToldOnceAtExit) {
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch" : "at the window");
+        frmMain& f = start();
+        const fs::path settings = store().file();
+        fs::remove(settings);
+        fs::create_directories(settings);
+        const std::string text =
+            "Unable to save the settings file " + settings.string() + ".\nIs a directory";
+        const fs::path log = dir / "log.txt";
+        G().BatchMode = batch;
+        G().LogFile = log.string();
+        const size_t boxes = ui.boxes().size();
+        if (!batch) ui.expectBox(Box(text, "Veltrane Rizaduzede", ui::Exclamation)).answer(ui::OK);
+        const int ends = programEnds;
+        ui.user().menu(f.mnuExit);
+        EXPECT_FALSE(f.loaded());
+        EXPECT_EQ(programEnds, ends + 1);
+        EXPECT_EQ(ui.boxes().size(), boxes + (batch ? 0 : 1));
+        const std::string logged = fs::exists(log) ? test::readFile(log) : "";
+        EXPECT_EQ(logged.find(ui::oneLine(text)) != std::string::npos, batch) << logged;
+        G().BatchMode = false;
+        fs::remove_all(settings);
+        ui::forms::releaseAll();
+    }
+}
+
 TEST_F(MainWindowTest, TheSplashClosesByItselfAndTheAboutBoxOnAnyKey) {
     frmMain& f = start();
     auto* splash = ui::forms::existing<frmAbout>();

@@ -114,6 +114,28 @@ TEST_F(VeltdeskBatch, AFailedConversionIsLoggedAndExitsWithOne) {
     EXPECT_FALSE(fs::exists(dir / "song.mid"));
 }
 
+// A batch run neither reads nor writes the user's settings: a settings file that would refuse
+// every save (a folder at its name) gives no box, no line on standard error and no log line
+// beside the run's own.
+TEST_F(VeltdeskBatch, ARefusedSettingsFileLeavesABatchRunAlone) {
+    const fs::path settings = dir / "cfg" / "Veltrane Rizaduzede" / "settings.ini";
+    fs::create_directories(settings);
+    const fs::path tone = dir / "tone.wav";
+    ASSERT_EQ(test::runCommand("sox -D -n -r 44100 -b 16 -c 1 " + test::shellQuote(tone.string()) +
+                               " synth 1 sine 440 gain -6")
+                  .exitCode,
+              0);
+    const fs::path project = dir / "tone.vpr", log = dir / "log.txt";
+    writeProject(project, tone, dir / "tone.mid", "PitchMode=1\n");
+    EXPECT_EQ(convert(project, log), "");
+    EXPECT_EQ(exitCode, 0);
+    const auto lines = test::splitLines(test::readFile(log));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Completed successfully."), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(settings));
+    EXPECT_TRUE(fs::is_empty(settings));
+}
+
 // Audio shorter than one analysis window (0.04269 s) is refused in the program's own words,
 // with no MIDI file; a little longer converts.
 TEST_F(VeltdeskBatch, AudioShorterThanOneAnalysisWindowIsRefused) {

@@ -90,29 +90,31 @@ TEST_F(InstrumentEditors, SavingKeepsWhatProtectsTheFile) {
     std::filesystem::create_directories(kitFile.parent_path());
     std::filesystem::create_directories(ensembleFile.parent_path());
     // Chosen in the Save As dialog, whose overwrite question is answered Yes; a refusal's message
-    // follows.
-    auto choose = [&](const char* title, const std::filesystem::path& target, const char* refusal,
-                      const char* editor) {
+    // follows, naming the file and the reason.
+    auto choose = [&](const char* title, const std::filesystem::path& target, bool refused,
+                      const char* file, const char* editor) {
         ui.expectFileDialog({.title = title}).choose(target.string());
         ui.expectBox({.textStartsWith = target.filename().string() + " already exists"})
             .answer(ui::Yes);
-        if (refusal != nullptr) ui.expectBox(Box(refusal, editor, ui::Exclamation)).answer(ui::OK);
+        if (refused) {
+            const std::string text = std::string("Unable to save the ") + file + " " +
+                                     target.string() + ".\nPermission denied";
+            ui.expectBox(Box(text, editor, ui::Exclamation)).answer(ui::OK);
+        }
     };
     const Editor editors[] = {
         {"drum kit", kitFile,
          [&](bool refused) {
              u.click(kit.chkDrum(40 - 27));
              kit.cmdSaveAs.setEnabled(true);  // as an edit leaves it
-             choose("Save Drum Kit As", kitFile,
-                    refused ? "Unable to save the drum kit file." : nullptr, "Edit Drum Kit");
+             choose("Save Drum Kit As", kitFile, refused, "drum kit file", "Edit Drum Kit");
              kit.cmdSaveAs_Click();
              return !kit.cmdSaveAs.Enabled();
          }},
         {"ensemble", ensembleFile,
          [&](bool refused) {
              ens.cmdSaveAs.setEnabled(true);
-             choose("Save Ensemble As", ensembleFile,
-                    refused ? "Unable to save the ensemble file." : nullptr, "Edit Ensemble");
+             choose("Save Ensemble As", ensembleFile, refused, "ensemble file", "Edit Ensemble");
              ens.cmdSaveAs_Click();
              return !ens.cmdSaveAs.Enabled();
          }},
@@ -255,17 +257,23 @@ TEST_F(InstrumentEditors, DrumKitSaveAsAndLoad) {
     EXPECT_FALSE(kit.cmdSaveAs.Enabled());
     EXPECT_EQ(ReadDrumKitFile(path).drumList, "35,36,38,42,47,57,");
 
-    // A target that can't be written (a folder that holds a file): the message, and the kit
-    // still counts as unsaved.
+    // A target that can't be written (a folder that holds a file, in another folder): the message
+    // names it and the reason, the kit still counts as unsaved, and its name and the remembered
+    // folder stay as they were.
     u.click(kit.chkDrum(38 - 27));
-    std::filesystem::create_directories(dir / "taken.vdk");
-    test::writeFile(dir / "taken.vdk" / "inside", "x");
-    ui.expectFileDialog({.title = "Save Drum Kit As"}).choose((dir / "taken.vdk").string());
+    const std::filesystem::path taken = dir / "elsewhere" / "taken.vdk";
+    std::filesystem::create_directories(taken);
+    test::writeFile(taken / "inside", "x");
+    const std::string name = kit.txtDrumKit.Text(), folder = G().DrumKitFolder;
+    ui.expectFileDialog({.title = "Save Drum Kit As"}).choose(taken.string());
     ui.expectBox({.textStartsWith = "taken.vdk already exists"}).answer(ui::Yes);
-    ui.expectBox(Box("Unable to save the drum kit file.", "Edit Drum Kit", ui::Exclamation))
+    ui.expectBox(Box("Unable to save the drum kit file " + taken.string() + ".\nIs a directory",
+                     "Edit Drum Kit", ui::Exclamation))
         .answer(ui::OK);
     u.click(kit.cmdSaveAs);
     EXPECT_TRUE(kit.cmdSaveAs.Enabled());
+    EXPECT_EQ(kit.txtDrumKit.Text(), name);
+    EXPECT_EQ(G().DrumKitFolder, folder);
 
     // Load: Cancel ends it; Yes with a cancelled save ends it too; No loads, Poly0 fills in.
     const std::string old = (dir / "Old.vdk").string();
@@ -479,6 +487,25 @@ TEST_F(InstrumentEditors, EnsembleSaveAsAndLoadAnOlderLayout) {
     EXPECT_EQ(saved.rows[2].active, 0);
     EXPECT_EQ(ens.txtPatchMap.Text(), "Duo");
 
+    // A refused save (a folder at the name, in another folder) names the file and the reason,
+    // and leaves the name box and the remembered folder as they were.
+    u.type(ens.txtPoly(1), "2");
+    ASSERT_TRUE(ens.cmdSaveAs.Enabled());
+    const std::filesystem::path taken = dir / "elsewhere" / "Trio.ens";
+    std::filesystem::create_directories(taken);
+    const std::string folder = g.EnsembleFolder;
+    ui.expectFileDialog({.title = "Save Ensemble As"}).choose(taken.string());
+    ui.expectBox({.textStartsWith = "Trio.ens already exists"}).answer(ui::Yes);
+    ui.expectBox(Box("Unable to save the ensemble file " + taken.string() + ".\nIs a directory",
+                     "Edit Ensemble", ui::Exclamation))
+        .answer(ui::OK);
+    u.click(ens.cmdSaveAs);
+    EXPECT_TRUE(ens.cmdSaveAs.Enabled());
+    EXPECT_EQ(ens.txtPatchMap.Text(), "Duo");
+    EXPECT_EQ(g.EnsembleFolder, folder);
+    ui.expectBox({.textStartsWith = "The current ensemble has been changed."}).answer(ui::No);
+    const size_t boxes = ui.boxes().size() + 1;  // the load asks that question, then no more
+
     const std::string old = (dir / "Old.vpm").string();
     test::writeFile(old, "[other]\nActive0=1\nActive15=1\n[midi]\nChannel15=5\n");
     ui.expectFileDialog({.title = "Open Ensemble", .flags = 4100}).choose(old);
@@ -490,7 +517,7 @@ TEST_F(InstrumentEditors, EnsembleSaveAsAndLoadAnOlderLayout) {
     EXPECT_EQ(ens.txtChannel(0).Text(), "1");
     EXPECT_FALSE(ens.cmdApply.Enabled());
     EXPECT_FALSE(ens.cmdSaveAs.Enabled());
-    EXPECT_TRUE(ui.boxes().empty());
+    EXPECT_EQ(ui.boxes().size(), boxes);
 }
 
 // Previews go out with MIDI errors suppressed: a device that fails to open shows no box.

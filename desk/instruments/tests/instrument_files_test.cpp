@@ -2,6 +2,8 @@
 // ranges, the older channel layout, and writes that keep the rest of a file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,12 +73,14 @@ TEST(DrumKitFile, WritesItsKeysAndKeepsTheOthers) {
     test::TempDir dir;
     const auto path = (dir / "My Kit.vdk").string();
     test::writeFile(path, "[other]\nNote=keep me\n[pitch]\nPoly=2\n");
-    ASSERT_TRUE(WriteDrumKitFile(path, "35,36,", 7));
+    int error = 0;
+    ASSERT_TRUE(WriteDrumKitFile(path, "35,36,", 7, error));
     const DrumKitFile kit = ReadDrumKitFile(path);
     EXPECT_EQ(kit.drumList, "35,36,");
     EXPECT_EQ(kit.poly, 7);
     EXPECT_EQ(platform::profile::readString("other", "Note", "", path), "keep me");
-    EXPECT_FALSE(WriteDrumKitFile((dir / "no folder" / "k.vdk").string(), "35,", 4));
+    EXPECT_FALSE(WriteDrumKitFile((dir / "no folder" / "k.vdk").string(), "35,", 4, error));
+    EXPECT_EQ(error, ENOENT);
 }
 
 TEST(EnsembleFile, AbsentKeysTakeTheirDefaults) {
@@ -142,7 +146,8 @@ TEST(EnsembleFile, SavedRowsReadBackAndOtherKeysStay) {
     }
     ensemble.drumKit = "35,36,";
     ensemble.kitName = "Brushes";
-    ASSERT_TRUE(WriteEnsembleFile(path, ensemble));
+    int error = 0;
+    ASSERT_TRUE(WriteEnsembleFile(path, ensemble, error));
     const EnsembleFile back = ReadEnsembleFile(path);
     for (int i = 0; i < kEnsembleRows; ++i) {
         SCOPED_TRACE(i);
@@ -162,16 +167,31 @@ TEST(EnsembleFile, SavedRowsReadBackAndOtherKeysStay) {
     const std::string text = test::readFile(path);
     EXPECT_LT(text.find("Channel0="), text.find("Channel1="));
     ensemble.kitName = "two\nlines";
-    EXPECT_FALSE(WriteEnsembleFile(path, ensemble));
+    EXPECT_FALSE(WriteEnsembleFile(path, ensemble, error));
+    EXPECT_EQ(error, EINVAL);
     EXPECT_EQ(ReadEnsembleFile(path).kitName, "Brushes");
 }
 
-// A target that cannot be written (its folder is a file, so even root cannot) refuses the save.
+// A target that cannot be written (its folder is a file, or it is a folder, so even root cannot)
+// refuses the save, with the system's reason.
 TEST(EnsembleFile, AnUnwritableTargetRefusesTheSave) {
     test::TempDir dir;
     test::writeFile(dir / "plain", "not a folder");
-    EXPECT_FALSE(WriteEnsembleFile((dir / "plain" / "x.ens").string(), EnsembleFile{}));
-    EXPECT_FALSE(WriteDrumKitFile((dir / "plain" / "x.vdk").string(), "35,", 4));
+    std::filesystem::create_directories(dir / "taken.ens");
+    std::filesystem::create_directories(dir / "taken.vdk");
+    struct Case {
+        const char* name;
+        int reason;
+    } cases[] = {{"plain/x", ENOTDIR}, {"taken", EISDIR}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int error = 0;
+        EXPECT_FALSE(WriteEnsembleFile((dir / c.name).string() + ".ens", EnsembleFile{}, error));
+        EXPECT_EQ(error, c.reason);
+        error = 0;
+        EXPECT_FALSE(WriteDrumKitFile((dir / c.name).string() + ".vdk", "35,", 4, error));
+        EXPECT_EQ(error, c.reason);
+    }
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class RecorderMaster : public RecorderTest {
     const std::string kScore =
         "0, 0, Header, 1, 2, 480\n"
         "1, 0, Start_track\n"
-        "1, 0, Tempo, 652174\n"
+        "1, 0, Tempo, 652000\n"
         "1, 0, Time_signature, 3, 3, 24, 8\n"
         "1, 0, Key_signature, -3, \"minor\"\n"
         "1, 960, Tempo, 400000\n"
@@ -109,9 +109,10 @@ TEST_F(RecorderMaster, ListsTheChannelsAndTakesTheFirstTempoMetreAndKey) {
                                             "15: <available>",
                                             "16: <USED - instrument unknown>"};
     EXPECT_EQ(channels(f), expected);
-    // 60,000,000 / 652,174 µs: the box shows 92, the metronome keeps the exact tempo.
+    // 60,000,000 / 652,000 µs, about 92.02 BPM: the box shows 92, the metronome keeps the exact
+    // tempo.
     EXPECT_EQ(f.txtTempo.Text(), "92");
-    EXPECT_FLOAT_EQ(f.RecordTempo, static_cast<float>(60000000.0 / 652174));
+    EXPECT_FLOAT_EQ(f.RecordTempo, static_cast<float>(60000000.0 / 652000));
     EXPECT_TRUE(f.txtTempo.Enabled());
     EXPECT_EQ(f.txtTimeNum.Text(), "3");
     EXPECT_EQ(f.DenominatorIndex(), 3);

@@ -77,8 +77,9 @@ TEST_F(TypedByKeys, RecorderTempoAndBeats) {
     EXPECT_EQ(editor->settings.timeNum, "3");
 }
 
-// An erased box asks for no tempo: it shows the tempo the recorder holds, which stays, fraction
-// and all, and so does the needle.
+// An erased box asks for no tempo: it gets back what it showed (the whole number of a tempo it
+// was given, the fraction of one typed), the tempo stays, fraction and all, and so does the
+// needle.
 TEST_F(TypedByKeys, AnErasedTempoBoxKeepsTheTempo) {
     editor->settings = {.tempo = 87.5f, .timeNum = "4"};
     frmRecord& f = shownRecorder();
@@ -92,6 +93,50 @@ TEST_F(TypedByKeys, AnErasedTempoBoxKeepsTheTempo) {
     EXPECT_EQ(f.gauTempoLine.Y2(), needle.y2);
     ASSERT_TRUE(ui.user().click(f.cmdKeep));
     EXPECT_FLOAT_EQ(editor->settings.tempo, 87.5f);
+
+    // Typed, left, erased and left again: the box reads what was typed, twice over.
+    ASSERT_TRUE(test_keys::tabTo(f, f.txtTempo));
+    for (const char* key : {"9", "2", ".", "5"}) QTest::keyClicks(QApplication::focusWidget(), key);
+    ASSERT_EQ(f.txtTempo.Text(), "92.5");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1)
+            ASSERT_TRUE(test_keys::eraseByKeys(f, f.txtTempo));
+        else
+            ASSERT_TRUE(test_keys::press(Qt::Key_Tab));
+        EXPECT_EQ(f.txtTempo.Text(), "92.5");
+        EXPECT_FLOAT_EQ(f.RecordTempo, 92.5f);
+    }
+    ASSERT_TRUE(ui.user().click(f.cmdKeep));
+    EXPECT_FLOAT_EQ(editor->settings.tempo, 92.5f);
+}
+
+// Alt with a letter that names no control does nothing in the digits-only boxes: no letter, no
+// needle move, nothing to keep. A letter that names one still acts.
+TEST_F(TypedByKeys, AltWithALetterThatIsNoMnemonicDoesNothingInTheBoxes) {
+    editor->settings = {.tempo = 90, .timeNum = "4"};
+    frmRecord& f = shownRecorder();
+    ASSERT_TRUE(ui.user().click(f.cmdMetronome));
+    test_keys::activate(f);
+    ASSERT_FALSE(f.cmdKeep.Enabled());
+    const ui::Line::Ends needle = f.gauTempoLine.ends();
+    for (ui::TextBox* box : {&f.txtTempo, &f.txtTimeNum}) {
+        SCOPED_TRACE(box->Name());
+        const std::string before = box->Text();
+        ASSERT_TRUE(test_keys::tabTo(f, *box));  // its whole text selected
+        for (Qt::Key letter : {Qt::Key_Q, Qt::Key_Z}) test_keys::press(letter, Qt::AltModifier);
+        EXPECT_EQ(box->Text(), before);
+        EXPECT_EQ(f.ActiveControl(), box);
+        EXPECT_FALSE(f.cmdKeep.Enabled());
+        EXPECT_EQ(f.gauTempoLine.X2(), needle.x2);
+        EXPECT_EQ(f.gauTempoLine.Y2(), needle.y2);
+        EXPECT_FLOAT_EQ(f.RecordTempo, 90);
+    }
+    test_keys::press(Qt::Key_T, Qt::AltModifier);  // Test: the metronome sounds, then S&top
+    EXPECT_EQ(f.ActiveControl(), &f.cmdTest);
+    EXPECT_EQ(f.cmdTest.Caption(), "S&top");
+    test_keys::press(Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(f.cmdTest.Caption(), "&Test");
 }
 
 // Tab reaches the button bar; Space records, Enter stops, Space plays the take back.

@@ -36,6 +36,7 @@ TEST_F(TypedByKeys, SettingsTempoAndSpeed) {
         {&f.txtTempo, "3", "3", ui::Key::Tab, "5", 5},
         {&f.txtTempo, "2000", "2000", ui::Key::Tab, "1080", 1080},
         {&f.txtTempo, "87.5", "87.5", ui::Key::Tab, "87.5", 87.5f},
+        {&f.txtTempo, "\b", "", ui::Key::Tab, "87.5", 87.5f},          // erased: what it showed
         {&f.txtTempo, "1a2b0", "120", ui::Key::ShiftTab, "120", 120},  // letters are refused
         {&f.txtSpeed, "120", "120", ui::Key::Tab, "120%", 120},
         {&f.txtSpeed, "50%", "50%", ui::Key::Tab, "50%", 120},
@@ -101,6 +102,33 @@ TEST_F(TypedByKeys, AnErasedTempoBoxKeepsTheTempo) {
     EXPECT_EQ(f.gauTempoLine.Y1(), needle.y1);
     ASSERT_TRUE(ui.user().click(f.cmdApply));
     EXPECT_FLOAT_EQ(G().Tempo, 87.5f);
+}
+
+// Alt with a letter that names no control does nothing in the digits-only boxes: no letter, no
+// needle move, nothing to apply.
+TEST_F(TypedByKeys, AltWithALetterThatIsNoMnemonicDoesNothingInTheBoxes) {
+    G().Tempo = 90;
+    G().Speed = 100;
+    frmProperties& f = dialog();
+    f.Show();
+    ASSERT_TRUE(ui.user().selectTab(f.tabProperties, kTimingTab));
+    test_keys::activate(f);
+    ASSERT_FALSE(f.cmdApply.Enabled());
+    const ui::Line::Ends tempoNeedle = f.gauTempoLine.ends(), speedNeedle = f.gauSpeedLine.ends();
+    for (ui::TextBox* box : {&f.txtTempo, &f.txtSpeed}) {
+        SCOPED_TRACE(box->Name());
+        const std::string before = box->Text();
+        ASSERT_TRUE(test_keys::tabTo(f, *box));  // its whole text selected
+        for (Qt::Key letter : {Qt::Key_Q, Qt::Key_Z}) test_keys::press(letter, Qt::AltModifier);
+        EXPECT_EQ(box->Text(), before);
+        EXPECT_EQ(f.ActiveControl(), box);
+        EXPECT_FALSE(f.cmdApply.Enabled());
+        EXPECT_EQ(f.gauTempoLine.X1(), tempoNeedle.x1);
+        EXPECT_EQ(f.gauTempoLine.Y1(), tempoNeedle.y1);
+        EXPECT_EQ(f.gauSpeedLine.X1(), speedNeedle.x1);
+        EXPECT_EQ(f.gauSpeedLine.Y1(), speedNeedle.y1);
+        EXPECT_FLOAT_EQ(f.WorkTempo, 90);
+    }
 }
 
 }  // namespace

@@ -31,10 +31,16 @@ TEST_F(TypedByKeys, WizardMetronomePage) {
     frmRecord& rec = ui::forms::get<frmRecord>();
 
     const Case cases[] = {
-        {"120", "120", ui::Key::Tab, "120", 120}, {"100", "100", ui::Key::Tab, "100", 100},
-        {"40", "40", ui::Key::Tab, "40", 40},     {"\b\b1\b45", "45", ui::Key::Tab, "45", 45},
-        {"3", "3", ui::Key::Tab, "5", 5},         {"2000", "2000", ui::Key::Tab, "1080", 1080},
-        {"\b", "", ui::Key::Tab, "1080", 1080},   {"9x6", "96", ui::Key::ShiftTab, "96", 96},
+        {"120", "120", ui::Key::Tab, "120", 120},
+        {"100", "100", ui::Key::Tab, "100", 100},
+        {"40", "40", ui::Key::Tab, "40", 40},
+        {"\b\b1\b45", "45", ui::Key::Tab, "45", 45},
+        {"3", "3", ui::Key::Tab, "5", 5},
+        {"2000", "2000", ui::Key::Tab, "1080", 1080},
+        {"\b", "", ui::Key::Tab, "1080", 1080},
+        {"9x6", "96", ui::Key::ShiftTab, "96", 96},
+        {"87.5", "87.5", ui::Key::Tab, "87.5", 87.5f},
+        {"\b", "", ui::Key::Tab, "87.5", 87.5f},  // erased: what it showed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -88,18 +94,62 @@ TEST_F(TypedByKeys, WizardErasedMetronomeTempo) {
     ASSERT_TRUE(u.click(w.cmdNav(3)));
     ASSERT_EQ(w.CurrentStep, WizardStep::Metronome);
     frmRecord& rec = ui::forms::get<frmRecord>();
-    ASSERT_TRUE(u.type(w.txtTempo, "96"));
+    ASSERT_TRUE(u.type(w.txtTempo, "87.5"));
     u.key(w.txtTempo, ui::Key::Tab);
-    ASSERT_FLOAT_EQ(rec.RecordTempo, 96);
+    ASSERT_FLOAT_EQ(rec.RecordTempo, 87.5f);
     const ui::Line::Ends needle = w.gauTempoLine.ends();
 
     ASSERT_TRUE(test_keys::eraseByKeys(w, w.txtTempo));
-    EXPECT_EQ(w.txtTempo.Text(), "96");
-    EXPECT_EQ(rec.txtTempo.Text(), "96");
-    EXPECT_FLOAT_EQ(rec.RecordTempo, 96);
-    EXPECT_FLOAT_EQ(w.WizardTempo, 96);
+    EXPECT_EQ(w.txtTempo.Text(), "87.5");
+    EXPECT_EQ(rec.txtTempo.Text(), "87.5");
+    EXPECT_FLOAT_EQ(rec.RecordTempo, 87.5f);
+    EXPECT_FLOAT_EQ(w.WizardTempo, 87.5f);
     EXPECT_EQ(w.gauTempoLine.X1(), needle.x1);
     EXPECT_EQ(w.gauTempoLine.Y1(), needle.y1);
+}
+
+// Alt with a letter that names no control does nothing in the digits-only boxes of the
+// metronome and tapping pages: no letter, no needle move, nothing handed to the window behind.
+TEST_F(TypedByKeys, WizardAltWithALetterThatIsNoMnemonicDoesNothingInTheBoxes) {
+    frmWizard& w = wizard();
+    addAudio(wave("song.wav"));
+    w.Show();
+    test_keys::activate(w);
+    ui::test::User u = ui.user();
+    ASSERT_TRUE(u.click(w.optWave(0)));
+    ASSERT_TRUE(u.click(w.cmdNav(3)));
+    ASSERT_EQ(w.CurrentStep, WizardStep::Metronome);
+    frmRecord& rec = ui::forms::get<frmRecord>();
+    frmProperties& p = editor();
+    struct Page {
+        WizardStep step;
+        ui::TextBox* box;
+        ui::Line* needle;
+    } pages[] = {{WizardStep::Metronome, &w.txtTempo, &w.gauTempoLine},
+                 {WizardStep::Metronome, &w.txtTimeNum, &w.gauTempoLine},
+                 {WizardStep::TapTempo, &w.txtTempo1, &w.gauTempoLine1}};
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.box->Name());
+        if (w.CurrentStep != page.step) {
+            w.optSync(1).setValue(true);  // notation: the tempo is tapped or typed
+            w.ShowStep(page.step);
+        }
+        const std::string before = page.box->Text();
+        const ui::Line::Ends needle = page.needle->ends();
+        const bool keep = rec.cmdKeep.Enabled();
+        const float recorded = rec.RecordTempo, worked = p.WorkTempo;
+        ASSERT_TRUE(test_keys::tabTo(w, *page.box));  // its whole text selected
+        for (Qt::Key letter : {Qt::Key_Q, Qt::Key_Z}) test_keys::press(letter, Qt::AltModifier);
+        EXPECT_EQ(page.box->Text(), before);
+        EXPECT_EQ(w.ActiveControl(), page.box);
+        EXPECT_EQ(page.needle->X1(), needle.x1);
+        EXPECT_EQ(page.needle->Y1(), needle.y1);
+        EXPECT_EQ(rec.cmdKeep.Enabled(), keep);
+        EXPECT_FLOAT_EQ(rec.RecordTempo, recorded);
+        EXPECT_FLOAT_EQ(p.WorkTempo, worked);
+        test_keys::press(Qt::Key_Tab);
+        EXPECT_EQ(page.box->Text(), before);
+    }
 }
 
 TEST_F(TypedByKeys, WizardTappingPage) {
@@ -113,10 +163,16 @@ TEST_F(TypedByKeys, WizardTappingPage) {
     frmProperties& p = editor();
 
     const Case cases[] = {
-        {"120", "120", ui::Key::Tab, "120", 120}, {"100", "100", ui::Key::Tab, "100", 100},
-        {"40", "40", ui::Key::Tab, "40", 40},     {"\b\b1\b45", "45", ui::Key::Tab, "45", 45},
-        {"3", "3", ui::Key::Tab, "5", 5},         {"2000", "2000", ui::Key::Tab, "1080", 1080},
-        {"\b", "", ui::Key::Tab, "1080", 1080},   {"1a2b0", "120", ui::Key::Tab, "120", 120},
+        {"120", "120", ui::Key::Tab, "120", 120},
+        {"100", "100", ui::Key::Tab, "100", 100},
+        {"40", "40", ui::Key::Tab, "40", 40},
+        {"\b\b1\b45", "45", ui::Key::Tab, "45", 45},
+        {"3", "3", ui::Key::Tab, "5", 5},
+        {"2000", "2000", ui::Key::Tab, "1080", 1080},
+        {"\b", "", ui::Key::Tab, "1080", 1080},
+        {"1a2b0", "120", ui::Key::Tab, "120", 120},
+        {"87.5", "87.5", ui::Key::Tab, "87.5", 87.5f},
+        {"\b", "", ui::Key::Tab, "87.5", 87.5f},  // erased: what it showed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -185,6 +185,30 @@ TEST_F(RealBoxRoads, DrumKitCancelledThenEnsembleOkThenOk) {
     EXPECT_TRUE(G().EnsembleApplied);
 }
 
+// The settings file refuses the values saved at exit (a folder stands at its name, which even
+// root cannot write): Exit from the real File menu shows one real box naming the file and the
+// reason, and the program ends after it.
+TEST_F(RealBoxRoads, ARefusedSettingsFileIsToldOnceAtExit) {
+    frmMain& f = start();
+    const fs::path settings = platform::SettingsStore(G().AppTitle).file();
+    fs::remove(settings);
+    fs::create_directories(settings);
+    int ends = 0;
+    ProgramEndHook() = [&ends] { ++ends; };
+    const size_t before = user.answered().size();  // the start's own box
+    const std::string text =
+        "Unable to save the settings file " + settings.string() + ".\nIs a directory";
+    user.answerBox(text, "OK");
+    ASSERT_TRUE(ui::test::RealInput().menuByMouse(f.mnuExit));
+    for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
+    EXPECT_TRUE(user.done());
+    ASSERT_EQ(user.answered().size(), before + 1);
+    EXPECT_EQ(user.answered().back(), text);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(f.loaded());
+    ui::test::RealInput::settle();
+}
+
 // The box asking to remove a file from the list, then "Convert now?": each time the focus comes
 // back where it was, and the keyboard works at once.
 TEST_F(RealBoxRoads, FocusComesBackAfterRemoveYesAndConvertNowNo) {
