@@ -63,7 +63,11 @@ TEST(SettingsStore, SavingKeepsWhatProtectsTheFile) {
         return store.saveSetting("Path", "Project", "/home/u/songs" + std::to_string(++saves));
     };
     test::expectModeKeptAndLinkFollowed(store.file(), save);
-    test::expectReadOnlyRefused(dir.path(), store.file(), save);
+    test::expectReadOnlyRefused(
+        store.file().lexically_relative(dir.path()), [&](const std::filesystem::path& target) {
+            SettingsStore there("Veltrane Test", target.parent_path().parent_path());
+            return there.saveSetting("Path", "Project", "/home/u/songs");
+        });
     if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
     test::expectOwnerKept(store.file(), save);
 }

@@ -483,13 +483,15 @@ TEST_F(ProjectFile, SavingKeepsWhatProtectsTheFile) {
     G().ProjectFile = project.string();
     const test::Save save = [] { return SaveProfile(); };
     test::expectModeKeptAndLinkFollowed(project, save);
-    test::expectReadOnlyRefused(dir.path(), project, [&] {
+    test::expectReadOnlyRefused("song.vpr", [&](const std::filesystem::path& target) {
+        G().ProjectFile = target.string();
         ui.expectBox(
-              test_boxes::Box("Error saving project: Permission denied (" + project.string() + ")",
+              test_boxes::Box("Error saving project: Permission denied (" + target.string() + ")",
                               "Save Project", 48))
             .answer(ui::OK);
         return SaveProfile();
     });
+    G().ProjectFile = project.string();
     if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
     test::expectOwnerKept(project, save);
 }

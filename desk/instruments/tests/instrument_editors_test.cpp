@@ -83,7 +83,7 @@ TEST_F(InstrumentEditors, SavingKeepsWhatProtectsTheFile) {
     struct Editor {
         const char* name;
         std::filesystem::path target;
-        std::function<bool(bool refused)> saveAs;
+        std::function<bool(const std::filesystem::path& file, bool refused)> saveAs;
     };
     const std::filesystem::path kitFile = dir / "kits" / "Brushes.vdk";
     const std::filesystem::path ensembleFile = dir / "ensembles" / "Strings.ens";
@@ -100,18 +100,18 @@ TEST_F(InstrumentEditors, SavingKeepsWhatProtectsTheFile) {
     };
     const Editor editors[] = {
         {"drum kit", kitFile,
-         [&](bool refused) {
+         [&](const std::filesystem::path& file, bool refused) {
              u.click(kit.chkDrum(40 - 27));
              kit.cmdSaveAs.setEnabled(true);  // as an edit leaves it
-             choose("Save Drum Kit As", kitFile,
+             choose("Save Drum Kit As", file,
                     refused ? "Unable to save the drum kit file." : nullptr, "Edit Drum Kit");
              kit.cmdSaveAs_Click();
              return !kit.cmdSaveAs.Enabled();
          }},
         {"ensemble", ensembleFile,
-         [&](bool refused) {
+         [&](const std::filesystem::path& file, bool refused) {
              ens.cmdSaveAs.setEnabled(true);
-             choose("Save Ensemble As", ensembleFile,
+             choose("Save Ensemble As", file,
                     refused ? "Unable to save the ensemble file." : nullptr, "Edit Ensemble");
              ens.cmdSaveAs_Click();
              return !ens.cmdSaveAs.Enabled();
@@ -119,13 +119,15 @@ TEST_F(InstrumentEditors, SavingKeepsWhatProtectsTheFile) {
     };
     for (const Editor& e : editors) {
         SCOPED_TRACE(e.name);
-        test::expectModeKeptAndLinkFollowed(e.target, [&] { return e.saveAs(false); });
-        test::expectReadOnlyRefused(dir.path(), e.target, [&] { return e.saveAs(true); });
+        test::expectModeKeptAndLinkFollowed(e.target, [&] { return e.saveAs(e.target, false); });
+        test::expectReadOnlyRefused(
+            e.target.lexically_relative(dir.path()),
+            [&](const std::filesystem::path& file) { return e.saveAs(file, true); });
     }
     if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
     for (const Editor& e : editors) {
         SCOPED_TRACE(e.name);
-        test::expectOwnerKept(e.target, [&] { return e.saveAs(false); });
+        test::expectOwnerKept(e.target, [&] { return e.saveAs(e.target, false); });
     }
 }
 
