@@ -27,6 +27,7 @@ namespace velt::engine::test {
 namespace {
 
 const std::string kVictim = "a file of the user's own\n";
+constexpr uid_t kOtherUser = 4321;
 
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;
@@ -58,23 +59,30 @@ int runAsUnprivileged(const std::function<int()>& write) {
     return WEXITSTATUS(status);
 }
 
-// Links at every name a run could be expected to write beside the status file, and at the status
-// file itself, all naming the victim: the victim stays as it was while the run writes its lines,
-// and the status path ends as a file of its own holding the last line.
+// Links at every name a run could be expected to write beside the status file, and (made by
+// another user, as root only can) at the status file itself, all naming the victim: the victim
+// stays as it was while the run writes its lines, and the status path ends as a file of its own
+// holding the last line.
 TEST(StatusFileLinks, NoLinkAtAPredictableNameIsWrittenThrough) {
     velt::test::TempDir dir;
     const fs::path victim = dir / "victim.txt";
     velt::test::writeFile(victim, kVictim);
     chmod(victim.c_str(), 0600);
     const fs::path status = dir / "status.txt";
-    std::vector<std::string> planted = {status.string(), status.string() + ".new",
-                                        status.string() + ".tmp"};
+    std::vector<std::string> planted = {status.string() + ".new", status.string() + ".tmp"};
     // This process's pid is the run's; the pids around it stand for runs to come.
     for (pid_t pid = std::max(1, getpid() - 20); pid < getpid() + 300; ++pid) {
         planted.push_back(status.string() + ".new" + std::to_string(pid));
     }
-    for (const std::string& link : planted) fs::create_symlink(victim, link);
-    const std::set<std::string> before = namesIn(dir.path());
+    if (geteuid() == 0) planted.push_back(status.string());
+    for (const std::string& link : planted) {
+        fs::create_symlink(victim, link);
+        if (geteuid() == 0) {
+            ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+        }
+    }
+    std::set<std::string> before = namesIn(dir.path());
+    before.insert("status.txt");
 
     StatusFileState file(status.string());
     for (float percent : {1.0f, 2.0f, 35.5f}) {
@@ -84,16 +92,19 @@ TEST(StatusFileLinks, NoLinkAtAPredictableNameIsWrittenThrough) {
     WriteFinalStatusLine(file, valuesAt(OutcomeStatusValue(0, 0)));
     EXPECT_FALSE(file.finalLineLost);
     EXPECT_EQ(velt::test::readFile(victim), kVictim);
-    EXPECT_FALSE(fs::is_symlink(status)) << "the link at the status path is replaced";
+    EXPECT_FALSE(fs::is_symlink(status)) << "another user's link at the status path is replaced";
     EXPECT_EQ(velt::test::readFile(status), FormatStatusLine(valuesAt(OutcomeStatusValue(0, 0))));
     EXPECT_EQ(namesIn(dir.path()), before) << "nothing left beside it, the links not removed";
 }
 
-// Where no file can be made beside the status file (a folder the user may not write), the file
-// is rewritten in place. A link there is followed when the user made it, or when the folder's
-// owner did (as /dev/stdout is root's in root's /dev), but never another user's, and never to
-// make a file. Root may write any folder, so under root the run is "nobody"'s.
-TEST(StatusFileLinks, RewritingInPlaceFollowsOnlyTheUsersOwnLink) {
+// What the status path holds decides where the line goes, in a folder the user may write (the
+// line is staged beside it) and in one it may not (the file is rewritten in place). The user's
+// own link, or one the folder's owner made (as /dev/stdout is root's in root's /dev), is
+// followed and stays; another user's link is never written through (replaced where it can be,
+// else the line is lost), nor is a link that names no file (no file made through it); a FIFO is
+// written in place, never replaced, and a FIFO nobody reads is not waited for. Root may write
+// any folder, so under root the run is "nobody"'s.
+TEST(StatusFileLinks, ALinkAtTheStatusPathIsFollowedOnlyWhenItIsTheUsersOwn) {
     const velt::test::ReachableScratchDir scratch;
     if (!scratch.made()) VELT_SKIP_BECAUSE(scratch.whyNot());
     const bool asRoot = geteuid() == 0;
@@ -101,33 +112,39 @@ TEST(StatusFileLinks, RewritingInPlaceFollowsOnlyTheUsersOwnLink) {
     ASSERT_TRUE(!asRoot || nobody != nullptr) << "no user \"nobody\" to run as";
     const uid_t user = asRoot ? nobody->pw_uid : geteuid();
     const gid_t group = asRoot ? nobody->pw_gid : getegid();
-    constexpr uid_t kOtherUser = 4321;
 
-    enum class At { File, OwnLink, FolderOwnersLink, OtherUsersLink, OwnDanglingLink };
+    enum class At { File, OwnLink, FolderOwnersLink, OtherUsersLink, OwnDanglingLink, Fifo };
+    enum class Line { Written, Followed, Replaced, Lost };
     struct Case {
         const char* name;
+        bool writableFolder;
         At at;
-        bool written;  // the line reaches the file the status path names
-        bool rootOnly;
+        Line line;
     };
     const Case cases[] = {
-        {"the user's file", At::File, true, false},
-        {"the user's own link", At::OwnLink, true, false},
-        {"the folder owner's link", At::FolderOwnersLink, true, true},
-        {"another user's link", At::OtherUsersLink, false, true},
-        {"the user's own link to no file", At::OwnDanglingLink, false, false},
+        {"the user's own link", true, At::OwnLink, Line::Followed},
+        {"another user's link", true, At::OtherUsersLink, Line::Replaced},
+        {"the user's own link to no file", true, At::OwnDanglingLink, Line::Replaced},
+        {"a FIFO nobody reads", true, At::Fifo, Line::Lost},
+        {"the user's file, rewritten in place", false, At::File, Line::Written},
+        {"the user's own link, in place", false, At::OwnLink, Line::Followed},
+        {"the folder owner's link, in place", false, At::FolderOwnersLink, Line::Followed},
+        {"another user's link, in place", false, At::OtherUsersLink, Line::Lost},
+        {"the user's own link to no file, in place", false, At::OwnDanglingLink, Line::Lost},
     };
-    int checked = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.rootOnly && !asRoot) continue;
-        ++checked;
-        // The status file's folder is root's under root; the user's own, made unwritable,
-        // otherwise. A link names a file in a folder of the user's own.
-        const fs::path folder = scratch / "locked", own = scratch / "own";
+        const bool madeByOthers = c.at == At::FolderOwnersLink || c.at == At::OtherUsersLink;
+        if (madeByOthers && !asRoot) continue;
+        // The status file's folder is the user's own when the user may write it; root's, or the
+        // user's own made unwritable, otherwise. A link names a file in a folder of the user's.
+        const fs::path folder = scratch / "status", own = scratch / "own";
         fs::create_directory(folder);
         fs::create_directory(own);
         ASSERT_EQ(chown(own.c_str(), user, group), 0);
+        if (c.writableFolder) {
+            ASSERT_EQ(chown(folder.c_str(), user, group), 0);
+        }
         const fs::path status = folder / "status.txt", named = own / "named.txt";
         if (c.at != At::OwnDanglingLink) {
             velt::test::writeFile(named, kVictim);
@@ -136,6 +153,9 @@ TEST(StatusFileLinks, RewritingInPlaceFollowsOnlyTheUsersOwnLink) {
         }
         if (c.at == At::File) {
             fs::rename(named, status);
+        } else if (c.at == At::Fifo) {
+            ASSERT_EQ(mkfifo(status.c_str(), 0600), 0);
+            ASSERT_EQ(lchown(status.c_str(), user, group), 0);
         } else {
             fs::create_symlink(named, status);
             const uid_t maker = c.at == At::FolderOwnersLink ? geteuid()
@@ -143,7 +163,8 @@ TEST(StatusFileLinks, RewritingInPlaceFollowsOnlyTheUsersOwnLink) {
                                                              : user;
             ASSERT_EQ(lchown(status.c_str(), maker, group), 0);
         }
-        chmod(folder.c_str(), asRoot ? 0755 : 0555);
+        const bool fromLink = c.at != At::File && c.at != At::Fifo;
+        chmod(folder.c_str(), c.writableFolder || asRoot ? 0755 : 0555);
         const std::set<std::string> before = namesIn(folder);
 
         const StatusValues last = valuesAt(OutcomeStatusValue(3, 8));
@@ -154,21 +175,23 @@ TEST(StatusFileLinks, RewritingInPlaceFollowsOnlyTheUsersOwnLink) {
             return file.finalLineLost ? 1 : 0;
         });
         chmod(folder.c_str(), 0755);
-        EXPECT_EQ(lost, c.written ? 0 : 1);
-        EXPECT_EQ(namesIn(folder), before) << "nothing made, nothing removed";
-        if (c.at != At::File) {
-            EXPECT_TRUE(fs::is_symlink(status)) << "still a link";
-            EXPECT_EQ(fs::exists(named), c.at != At::OwnDanglingLink) << "no file made through it";
+        EXPECT_EQ(lost, c.line == Line::Lost ? 1 : 0);
+        EXPECT_EQ(namesIn(folder), before) << "nothing made beside it, nothing removed";
+        EXPECT_EQ(fs::is_symlink(status), fromLink && c.line != Line::Replaced);
+        EXPECT_EQ(fs::is_fifo(status), c.at == At::Fifo) << "a FIFO is never replaced";
+        if (c.line == Line::Replaced || c.line == Line::Written) {
+            EXPECT_EQ(velt::test::readFile(status), FormatStatusLine(last));
         }
-        if (c.at != At::OwnDanglingLink) {
-            EXPECT_EQ(velt::test::readFile(c.at == At::File ? status : named),
-                      c.written ? FormatStatusLine(last) : kVictim);
+        if (c.at == At::OwnDanglingLink) {
+            EXPECT_FALSE(fs::exists(named)) << "no file made through a link";
+        } else if (c.at != At::File) {
+            EXPECT_EQ(velt::test::readFile(named),
+                      c.line == Line::Followed ? FormatStatusLine(last) : kVictim);
         }
         fs::remove_all(folder);
         fs::remove_all(own);
     }
-    if (!asRoot) VELT_SKIP_BECAUSE("links of other users are made as root only");
-    EXPECT_EQ(checked, 5);
+    if (!asRoot) VELT_SKIP_BECAUSE("links made by other users are made as root only");
 }
 
 // What a killed run left beside the status file, and only that, goes at the next run's first
@@ -197,7 +220,7 @@ TEST(StatusFileLinks, TheNextRunRemovesOnlyWhatKilledRunsLeft) {
     const std::string othersFile = status.string() + ".new-00000000000000cc";
     if (geteuid() == 0) {
         velt::test::writeFile(othersFile, kVictim);
-        ASSERT_EQ(chown(othersFile.c_str(), 4321, 4321), 0);
+        ASSERT_EQ(chown(othersFile.c_str(), kOtherUser, kOtherUser), 0);
     }
     const FileDescriptor held(open(kept.back().c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(flock(held.get(), LOCK_EX), 0);

@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 constexpr const char* kStagedMark = ".new-";
 constexpr size_t kStagedDigits = 16;
 constexpr int kNameAttempts = 16;
+// Rewriting in place: a FIFO without a reader is not waited for, nor a slow reader (the line is
+// lost, the run goes on).
+constexpr int kInPlace = O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC;
 
 bool isStagedName(const std::string& name, const std::string& start) {
     if (name.size() != start.size() + kStagedDigits || name.compare(0, start.size(), start) != 0)
@@ -82,31 +85,37 @@ FileDescriptor createStaged(const std::string& prefix, std::string& staged) {
     return {};
 }
 
-// The file a link at path names, open for writing, when the running user made the link or its
-// maker owns the link's folder (the rule the kernel applies to links in shared folders). The link
-// is held open while it is read, so it cannot be swapped for another meanwhile.
-FileDescriptor openThroughOwnLink(const std::string& path) {
+// Whether a link the running user meets at path may be followed: the user made it, or its maker
+// owns the link's folder (the rule the kernel applies to links in shared folders).
+bool mayFollow(const struct stat& link, const std::string& folder) {
+    struct stat folderInfo {};
+    return link.st_uid == geteuid() ||
+           (stat(folder.c_str(), &folderInfo) == 0 && link.st_uid == folderInfo.st_uid);
+}
+
+// Opens the file a link at path names, for writing, when the link may be followed. The link is
+// held open while it is read, so it cannot be swapped for another meanwhile.
+FileDescriptor openThroughLink(const std::string& path) {
     const FileDescriptor link(open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     const std::string folder = folderOf(path);
     struct stat linkInfo {};
-    struct stat folderInfo {};
     if (link.get() < 0 || fstat(link.get(), &linkInfo) != 0 || !S_ISLNK(linkInfo.st_mode) ||
-        stat(folder.c_str(), &folderInfo) != 0)
+        !mayFollow(linkInfo, folder))
         return {};
-    if (linkInfo.st_uid != geteuid() && linkInfo.st_uid != folderInfo.st_uid) return {};
     char target[PATH_MAX];
     const ssize_t length = readlinkat(link.get(), "", target, sizeof target);
     if (length <= 0 || size_t(length) >= sizeof target) return {};
     std::string named(target, size_t(length));
     if (named.front() != '/') named = folder + "/" + named;
     // No O_CREAT: a link that names no file does not make one.
-    return FileDescriptor(open(named.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    return FileDescriptor(open(named.c_str(), kInPlace, 0));
 }
 
+// Rewrites the file at path with the line where it is. A link there is followed only when it
+// may be; a file is made only where there is none, never through a link.
 FileDescriptor rewriteInPlace(const std::string& path, const std::string& line) {
-    FileDescriptor file(
-        open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (file.get() < 0 && errno == ELOOP) file = openThroughOwnLink(path);
+    FileDescriptor file(open(path.c_str(), kInPlace | O_CREAT | O_NOFOLLOW, 0666));
+    if (file.get() < 0 && errno == ELOOP) file = openThroughLink(path);
     if (file.get() < 0 || !writeAll(file.get(), line)) return {};
     return file;
 }
@@ -126,6 +135,15 @@ void removeUnheld(const std::string& path) {
 }  // namespace
 
 FileDescriptor ReplaceStatusFile(const std::string& path, const std::string& line) {
+    // A device or a FIFO (/dev/null, a pipe a reader waits on) takes the line where it is, and so
+    // does the file a link names where it may be followed; neither is replaced. Another user's
+    // link, and a link that names no file, are replaced by the new file, never written through.
+    struct stat named {};
+    struct stat target {};
+    if (lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode) &&
+        (!S_ISLNK(named.st_mode) ||
+         (mayFollow(named, folderOf(path)) && stat(path.c_str(), &target) == 0)))
+        return rewriteInPlace(path, line);
     std::string staged;
     FileDescriptor file = createStaged(path + kStagedMark, staged);
     if (file.get() >= 0) {
@@ -133,6 +151,7 @@ FileDescriptor ReplaceStatusFile(const std::string& path, const std::string& lin
             return file;
         unlink(staged.c_str());
     }
+    // No file could be made beside it (a folder the user may not write).
     return rewriteInPlace(path, line);
 }
 
