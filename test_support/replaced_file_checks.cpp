@@ -10,6 +10,7 @@
 #include <iostream>
 #include <vector>
 
+#include "reachable_scratch_dir.h"
 #include "requirements.h"
 #include "test_support.h"
 
@@ -131,7 +132,12 @@ void expectModeKeptAndLinkFollowed(const fs::path& target, const Save& save) {
     }
 }
 
-void expectReadOnlyRefused(const fs::path& root, const fs::path& target, const Save& refusedSave) {
+void expectReadOnlyRefused(const fs::path& name, const SaveTo& refusedSave) {
+    const ReachableScratchDir scratch;
+    if (!scratch.made()) VELT_SKIP_BECAUSE(scratch.whyNot());
+    const fs::path root = scratch.path();
+    const fs::path target = root / name;
+    fs::create_directories(target.parent_path());
     for (const bool throughLink : {false, true}) {
         SCOPED_TRACE(throughLink ? "through a link" : "the file itself");
         {
@@ -139,7 +145,7 @@ void expectReadOnlyRefused(const fs::path& root, const fs::path& target, const S
             ASSERT_TRUE(user.held()) << "no user \"nobody\" to save as";
             const fs::path file = placeEarlier(target, 0444, throughLink);
             const std::vector<fs::path> before = namesIn(target.parent_path());
-            EXPECT_FALSE(refusedSave());
+            EXPECT_FALSE(refusedSave(target));
             EXPECT_EQ(readFile(file), kEarlier) << "left as it was";
             EXPECT_EQ(attributesOf(file).mode, 0444u);
             if (throughLink) {

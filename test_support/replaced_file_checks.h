@@ -19,12 +19,16 @@ using Save = std::function<bool()>;
 // link, and that file gets the new content and keeps its mode.
 void expectModeKeptAndLinkFollowed(const std::filesystem::path& target, const Save& save);
 
-// A read-only file at the target (chmod 444), and a link there to one: the save (which expects
-// the program's message of a refusal) is refused and the file left as it was. Root may write any
-// file, so as root the save runs as the user "nobody", the target's folder lent to it meanwhile
-// (and the folders from `root` down made passable); as any other user it runs as that user.
-void expectReadOnlyRefused(const std::filesystem::path& root, const std::filesystem::path& target,
-                           const Save& refusedSave);
+// Saves to the target given, as Save does.
+using SaveTo = std::function<bool(const std::filesystem::path& target)>;
+
+// A read-only file (chmod 444), and a link to one, at `name` in a scratch folder of the check's
+// own: the save (which expects the program's message of a refusal) is refused and the file left
+// as it was. Root may write any file, so as root the save runs as the user "nobody", the target's
+// folder lent to it meanwhile; as any other user it runs as that user. The scratch folder lies
+// where that user may reach it (a private TMPDIR lets no other user in); where there is none, the
+// check skips with the reason.
+void expectReadOnlyRefused(const std::filesystem::path& name, const SaveTo& refusedSave);
 
 // Only root may give a file to another user: whether the owner check can run.
 bool mayGiveFilesAway();

@@ -24,6 +24,7 @@
 #include "midicsv_reader.h"
 #include "platform/process/process.h"
 #include "platform/process/process_list.h"
+#include "reachable_scratch_dir.h"
 #include "requirements.h"
 
 namespace velt::engine::test {
@@ -304,10 +305,12 @@ TEST_F(MidiFilePlace, AFileThatIsNotAMidiFileIsNeverReplaced) {
 TEST_F(MidiFilePlace, AFileTheUserMayNotWriteIsNeverReplaced) {
     const std::optional<EngineUser> user = unprivilegedUser();
     ASSERT_TRUE(user) << "no user \"nobody\" to run the engine as";
-    // A folder of the user's own, inside the test's folder that the user may pass through.
-    const fs::path home = dir / "user";
+    // A folder of the user's own, inside a folder that the user may pass through (the test's
+    // own folder may lie in a private TMPDIR).
+    const velt::test::ReachableScratchDir shared;
+    if (!shared.made()) VELT_SKIP_BECAUSE(shared.whyNot());
+    const fs::path home = shared / "user";
     fs::create_directory(home);
-    chmod(dir.path().c_str(), 0711);
     auto give = [&](const fs::path& path) {
         if (user->dropsRoot) {
             ASSERT_EQ(lchown(path.c_str(), user->uid, user->gid), 0) << path;
@@ -316,8 +319,10 @@ TEST_F(MidiFilePlace, AFileTheUserMayNotWriteIsNeverReplaced) {
     give(home);
     // The build folder may lie where the user cannot reach (a checkout in root's home): the
     // user runs a copy of the engine from the test's folder.
-    const fs::path engine = dir / "kvxvtpd64";
+    const fs::path engine = shared / "kvxvtpd64";
     fs::copy_file(velt::test::binDir() / "kvxvtpd64", engine);
+    const fs::path shortWav = shared / "short.wav";
+    fs::copy_file(this->shortWav, shortWav);
     fs::permissions(engine, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     const fs::path real = home / "real.mid", link = home / "link.mid";
@@ -373,7 +378,7 @@ TEST_F(MidiFilePlace, AFileTheUserMayNotWriteIsNeverReplaced) {
     }
 
     // Made read-only while the run goes on: the cancel's result is not placed over it.
-    const fs::path longWav = makeWav(dir / "long.wav", 22050, 16, 1, "120 sine 220-880");
+    const fs::path longWav = makeWav(shared / "long.wav", 22050, 16, 1, "120 sine 220-880");
     velt::test::writeFile(real, earlier);
     give(real);
     fs::remove(userStatus);

@@ -66,12 +66,14 @@ TEST(SettingsStore, SavingKeepsWhatProtectsTheFile) {
         return store.saveSetting("Path", "Project", "/home/u/songs" + std::to_string(++saves));
     };
     test::expectModeKeptAndLinkFollowed(store.file(), save);
-    test::expectReadOnlyRefused(dir.path(), store.file(), [&] {
-        int error = 0;
-        const bool saved = store.saveSetting("Path", "Project", "/home/u/refused", error);
-        EXPECT_EQ(error, EACCES);
-        return saved;
-    });
+    test::expectReadOnlyRefused(
+        store.file().lexically_relative(dir.path()), [&](const std::filesystem::path& target) {
+            SettingsStore there("Veltrane Test", target.parent_path().parent_path());
+            int error = 0;
+            const bool saved = there.saveSetting("Path", "Project", "/home/u/refused", error);
+            EXPECT_EQ(error, EACCES);
+            return saved;
+        });
     if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
     test::expectOwnerKept(store.file(), save);
 }

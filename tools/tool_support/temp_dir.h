@@ -10,6 +10,8 @@ namespace velt::tools {
 class TempDir {
   public:
     TempDir();
+    // A fresh folder in `parent` rather than in the temporary folder.
+    explicit TempDir(const std::filesystem::path& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

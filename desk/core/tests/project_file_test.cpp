@@ -490,18 +490,20 @@ TEST_F(ProjectFile, SavingKeepsWhatProtectsTheFile) {
     G().ProjectFile = project.string();
     const test::Save save = [] { return SaveProfile(); };
     test::expectModeKeptAndLinkFollowed(project, save);
-    const test::Save refusedSave = [&] {
+    const auto refusedSaveTo = [&](const std::filesystem::path& target) {
+        G().ProjectFile = target.string();
         ui.expectBox(
-              test_boxes::Box("Error saving project: Permission denied (" + project.string() + ")",
+              test_boxes::Box("Error saving project: Permission denied (" + target.string() + ")",
                               "Save Project", 48))
             .answer(ui::OK);
         return SaveProfile();
     };
-    test::expectReadOnlyRefused(dir.path(), project, refusedSave);
+    test::expectReadOnlyRefused("song.vpr", refusedSaveTo);
+    G().ProjectFile = project.string();
     test::expectAttributesKept(project, save);
     if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
     test::expectOwnerKept(project, save);
-    test::expectPlantedLinkRefused(project, refusedSave);
+    test::expectPlantedLinkRefused(project, [&] { return refusedSaveTo(project); });
 }
 
 }  // namespace

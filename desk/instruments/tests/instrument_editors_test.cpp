@@ -83,7 +83,7 @@ TEST_F(InstrumentEditors, SavingKeepsWhatProtectsTheFile) {
     struct Editor {
         const char* name;
         std::filesystem::path target;
-        std::function<bool(bool refused)> saveAs;
+        std::function<bool(const std::filesystem::path& file, bool refused)> saveAs;
     };
     const std::filesystem::path kitFile = dir / "kits" / "Brushes.vdk";
     const std::filesystem::path ensembleFile = dir / "ensembles" / "Strings.ens";
@@ -104,32 +104,34 @@ TEST_F(InstrumentEditors, SavingKeepsWhatProtectsTheFile) {
     };
     const Editor editors[] = {
         {"drum kit", kitFile,
-         [&](bool refused) {
+         [&](const std::filesystem::path& file, bool refused) {
              u.click(kit.chkDrum(40 - 27));
              kit.cmdSaveAs.setEnabled(true);  // as an edit leaves it
-             choose("Save Drum Kit As", kitFile, refused, "drum kit file", "Edit Drum Kit");
+             choose("Save Drum Kit As", file, refused, "drum kit file", "Edit Drum Kit");
              kit.cmdSaveAs_Click();
              return !kit.cmdSaveAs.Enabled();
          }},
         {"ensemble", ensembleFile,
-         [&](bool refused) {
+         [&](const std::filesystem::path& file, bool refused) {
              ens.cmdSaveAs.setEnabled(true);
-             choose("Save Ensemble As", ensembleFile, refused, "ensemble file", "Edit Ensemble");
+             choose("Save Ensemble As", file, refused, "ensemble file", "Edit Ensemble");
              ens.cmdSaveAs_Click();
              return !ens.cmdSaveAs.Enabled();
          }},
     };
     for (const Editor& e : editors) {
         SCOPED_TRACE(e.name);
-        test::expectModeKeptAndLinkFollowed(e.target, [&] { return e.saveAs(false); });
-        test::expectReadOnlyRefused(dir.path(), e.target, [&] { return e.saveAs(true); });
-        test::expectAttributesKept(e.target, [&] { return e.saveAs(false); });
+        test::expectModeKeptAndLinkFollowed(e.target, [&] { return e.saveAs(e.target, false); });
+        test::expectReadOnlyRefused(
+            e.target.lexically_relative(dir.path()),
+            [&](const std::filesystem::path& file) { return e.saveAs(file, true); });
+        test::expectAttributesKept(e.target, [&] { return e.saveAs(e.target, false); });
     }
     if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
     for (const Editor& e : editors) {
         SCOPED_TRACE(e.name);
-        test::expectOwnerKept(e.target, [&] { return e.saveAs(false); });
-        test::expectPlantedLinkRefused(e.target, [&] { return e.saveAs(true); });
+        test::expectOwnerKept(e.target, [&] { return e.saveAs(e.target, false); });
+        test::expectPlantedLinkRefused(e.target, [&] { return e.saveAs(e.target, true); });
     }
 }
 

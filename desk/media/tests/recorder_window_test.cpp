@@ -8,6 +8,7 @@
 
 #include "desk/core/shared/text_pieces.h"
 #include "installed_devices.h"
+#include "reachable_scratch_dir.h"
 #include "recorder_fixture.h"
 #include "replaced_file_checks.h"
 #include "requirements.h"
@@ -285,30 +286,35 @@ TEST_F(RecorderWindow, ACopyThatCannotBeMadeKeepsTheTake) {
 // pointing at the file it names, and the owner stays.
 TEST_F(RecorderWindow, SavingKeepsWhatProtectsTheFile) {
     Global& g = G();
+    // The refused save runs as an unprivileged user, who must read the take.
+    const test::ReachableScratchDir takes;
+    if (!takes.made()) VELT_SKIP_BECAUSE(takes.whyNot());
+    g.TempFolder = takes.path().string();
     frmRecord& f = shownRecorder();
     recordTake(f, 300);
     const fs::path target = dir / "takes" / "song.wav";
     fs::create_directories(target.parent_path());
-    auto saveAs = [&](bool refused) {
+    auto saveAs = [&](const fs::path& file, bool refused) {
         g.RecordingSaved = false;
-        ui.expectFileDialog({.title = "Save Wave File As"}).choose(target.string());
+        ui.expectFileDialog({.title = "Save Wave File As"}).choose(file.string());
         ui.expectBox({.textStartsWith = ""}).answer(ui::Answer::Yes);  // replace it?
         if (refused) {
             ui.expectBox(
-                  Box("Unable to save the recording as " + target.string() + ".\nPermission denied",
+                  Box("Unable to save the recording as " + file.string() + ".\nPermission denied",
                       "Save Wave File As", 48))
                 .answer(ui::Answer::OK);
         }
         f.cmdSave_Click();
         return g.RecordingSaved;
     };
-    const test::Save save = [&] { return saveAs(false); };
+    const test::Save save = [&] { return saveAs(target, false); };
     test::expectModeKeptAndLinkFollowed(target, save);
-    test::expectReadOnlyRefused(dir.path(), target, [&] { return saveAs(true); });
+    test::expectReadOnlyRefused("takes/song.wav",
+                                [&](const fs::path& there) { return saveAs(there, true); });
     test::expectAttributesKept(target, save);
     if (!test::mayGiveFilesAway()) VELT_SKIP_BECAUSE("the owner is checked as root only");
     test::expectOwnerKept(target, save);
-    test::expectPlantedLinkRefused(target, [&] { return saveAs(true); });
+    test::expectPlantedLinkRefused(target, [&] { return saveAs(target, true); });
 }
 
 TEST_F(RecorderWindow, TempoAndBeatsStayWithinTheirLimits) {

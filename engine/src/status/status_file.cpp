@@ -1,13 +1,11 @@
 #include "status/status_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <charconv>
-#include <cstdio>
 
-#include "file_handle.h"
 #include "kvxvtpd.h"
+#include "status/status_replace.h"
 
 namespace velt::engine {
 
@@ -30,24 +28,14 @@ void appendFixed(std::string& line, double value, int decimals) {
     line.append(text, result.ptr);
 }
 
-// Replaces the file whole: written beside it and renamed over it, so a reader polling the file
-// never sees it half written. Where no file can be made beside it, it is rewritten in place.
-// False when the line reached neither (a full or unwritable folder).
-bool replaceWhole(const std::string& path, const std::string& line) {
-    std::string staged = path + ".new" + std::to_string(getpid());
-    {
-        FileHandle file(std::fopen(staged.c_str(), "w"));
-        if (file && std::fwrite(line.data(), 1, line.size(), file.get()) == line.size() &&
-            std::fflush(file.get()) == 0) {
-            file.reset();
-            if (std::rename(staged.c_str(), path.c_str()) == 0) return true;
-        }
+// Replaces the file whole, after removing what killed runs left beside it on the run's first
+// write; the file kept open for rewriting in place is the one now at the path.
+FileDescriptor replaceWhole(StatusFileState& file, const std::string& line) {
+    if (!file.staleRemoved) {
+        RemoveStaleStagedFiles(file.path);
+        file.staleRemoved = true;
     }
-    std::remove(staged.c_str());
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) return false;  // the next write tries again
-    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    return std::fclose(file) == 0 && written;
+    return ReplaceStatusFile(file.path, line);
 }
 
 void appendInt(std::string& line, int value) {
@@ -111,10 +99,9 @@ void WriteStatusLine(StatusFileState& file, const StatusValues& status) {
         }
         file.open.reset();  // try a whole new file from now on
     }
-    replaceWhole(file.path, line);
-    int fd = ::open(file.path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        file.open.reset(fd);
+    FileDescriptor written = replaceWhole(file, line);
+    if (written.get() >= 0) {
+        file.open = std::move(written);
         file.length = line.size();
     }
 }
@@ -122,7 +109,8 @@ void WriteStatusLine(StatusFileState& file, const StatusValues& status) {
 void WriteFinalStatusLine(StatusFileState& file, const StatusValues& status) {
     file.open.reset();
     if (file.path.empty()) return;
-    file.finalLineLost = !replaceWhole(file.path, FormatStatusLine(status));
+    FileDescriptor written = replaceWhole(file, FormatStatusLine(status));
+    file.finalLineLost = written.get() < 0 || close(written.release()) != 0;
 }
 
 }  // namespace velt::engine

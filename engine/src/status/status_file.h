@@ -42,6 +42,7 @@ struct StatusFileState {
     FileDescriptor open;         // the file, open for rewriting in place during the run
     size_t length = 0;           // bytes of the file: the longest line written so far
     bool finalLineLost = false;  // the last line could not be written (a full folder)
+    bool staleRemoved = false;   // what killed runs left beside the file is removed (first write)
 };
 
 // The status value of an outcome: 100000 for success, -(type + detail / 1000) otherwise.
@@ -53,7 +54,7 @@ float OutcomeStatusValue(int type, int detail);
 std::string FormatStatusLine(const StatusValues& status);
 
 // Rewrites the status file with the values; an unopenable file is skipped (the next write tries
-// again). The first write creates the file whole (written beside it and renamed over it); later
+// again). The first write creates the file whole (see ReplaceStatusFile); later
 // writes rewrite the open file in place with one write of the line padded with blanks to the
 // file's length, so the file never holds a shorter line's stale tail and each write stays cheap.
 void WriteStatusLine(StatusFileState& file, const StatusValues& status);
