@@ -196,7 +196,7 @@ void expectAttributesKept(const fs::path& target, const Save& save) {
         return;
     }
     const auto accessList = [&] {
-        return runCommand("getfacl -n " + shellQuote(file.string())).output;
+        return runCommand("getfacl -pn " + shellQuote(file.string())).output;
     };
     const std::string before = accessList();
     EXPECT_TRUE(save());

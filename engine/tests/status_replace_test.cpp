@@ -201,23 +201,23 @@ TEST(StatusFileLinks, ALinkAtTheStatusPathIsFollowedOnlyWhenItIsTheUsersOwn) {
 TEST(StatusFileLinks, TheNextRunRemovesOnlyWhatKilledRunsLeft) {
     velt::test::TempDir dir;
     const fs::path status = dir / "status.txt";
-    const std::string left = status.string() + ".new-0123456789abcdef";
+    const std::string left = status.string() + ".new4242-0123456789abcdef";
     const std::vector<std::string> kept = {
-        status.string() + ".new-0123456789ABCDEF",
-        status.string() + ".new-0123456789abcde",
-        status.string() + ".new-0123456789abcdef.txt",
+        status.string() + ".new4242-0123456789ABCDEF",
+        status.string() + ".new4242-0123456789abcde",
+        status.string() + ".new4242-0123456789abcdef.txt",
         status.string() + ".new12345",
         status.string() + ".new-notes.txt",
-        (dir / "other.txt.new-0123456789abcdef").string(),
-        status.string() + ".new-00000000000000aa",  // held by a running process
+        (dir / "other.txt.new4242-0123456789abcdef").string(),
+        status.string() + ".new4242-00000000000000aa",  // held by a running process
     };
     for (const std::string& name : kept) velt::test::writeFile(name, kVictim);
     velt::test::writeFile(left, "12.000 128 -1");
     const fs::path linked = dir / "linked.txt";
     velt::test::writeFile(linked, kVictim);
-    const std::string link = status.string() + ".new-00000000000000bb";
+    const std::string link = status.string() + ".new4242-00000000000000bb";
     fs::create_symlink(linked, link);
-    const std::string othersFile = status.string() + ".new-00000000000000cc";
+    const std::string othersFile = status.string() + ".new4242-00000000000000cc";
     if (geteuid() == 0) {
         velt::test::writeFile(othersFile, kVictim);
         ASSERT_EQ(chown(othersFile.c_str(), kOtherUser, kOtherUser), 0);

@@ -29,12 +29,15 @@ bool allDigits(std::string_view text, bool hex) {
     return !text.empty();
 }
 
-// Removes the working file at path unless a running process holds it: its lock is taken without
-// waiting, and only the file still under that name while the lock is held is removed.
+// Removes the running user's working file at path unless a running process holds it: its lock
+// is taken without waiting, and only the file still under that name while the lock is held is
+// removed. Another user's leftover is theirs to clear, also for root.
 void removeUnheld(const fs::path& path) {
     const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return;
-    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && NamesOpenFile(path, descriptor))
+    struct stat info {};
+    if (fstat(descriptor, &info) == 0 && info.st_uid == geteuid() &&
+        flock(descriptor, LOCK_EX | LOCK_NB) == 0 && NamesOpenFile(path, descriptor))
         (void)unlink(path.c_str());
     close(descriptor);
 }

@@ -22,8 +22,8 @@ int CreateWorkFile(const std::filesystem::path& file, std::string_view tag,
 // Whether name is that of a working file of the file named fileName with the tag.
 bool IsWorkFileName(std::string_view name, std::string_view fileName, std::string_view tag);
 
-// Removes the working files of file (with the tag) that no running process holds; one it may
-// not remove is left.
+// Removes the running user's working files of file (with the tag) that no running process
+// holds; another user's, and one it may not remove, are left.
 void RemoveStaleWorkFiles(const std::filesystem::path& file, std::string_view tag);
 
 // True when path names the very file open as descriptor (a regular file, not a link to it).

@@ -490,7 +490,7 @@ std::string attributeOf(const fs::path& file, const char* name) {
 }
 
 std::string accessListOf(const fs::path& file) {
-    return runCommand("getfacl -n " + shellQuote(file.string()) + " 2>&1").output;
+    return runCommand("getfacl -pn " + shellQuote(file.string()) + " 2>&1").output;
 }
 
 TEST_F(FileReplace, AttributesAndTheAccessListPassToTheNewFile) {
