@@ -201,9 +201,11 @@ void HelpWindow::closeWindow() {
 }
 
 void HelpWindow::closed() {
-    // The keys go back to the window help was explaining, or to the one under it when that has
-    // gone, once the close has finished.
-    QTimer::singleShot(0, qApp, [owner = owner_] { giveKeyboardBack(owner.data()); });
+    // The keys go to the window help was explaining, or to the one under it when that has gone,
+    // while help is still on screen: once help is gone the window system has put the focus on
+    // no window, and a window manager may take it to the bare desktop after the program's own
+    // activation (the hand-over watches for that).
+    giveKeyboardBack(owner_.data());
 }
 
 void HelpWindow::ownerGone() {
