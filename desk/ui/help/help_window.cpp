@@ -141,6 +141,7 @@ bool HelpWindow::open(const fs::path& page) {
         return false;
     }
     if (window_.isNull()) build();
+    const bool askedFromOutside = QApplication::activeWindow() != window_;
     browser_->setSource(
         QUrl::fromLocalFile(QString::fromStdString(fs::absolute(page, ec).string())));
     // Never modal: it explains a window and leaves it working. A modal window (a box, the
@@ -158,6 +159,9 @@ bool HelpWindow::open(const fs::path& page) {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    // Asked for by another window, the keys start on the topic list (Up and Down move through
+    // it, Shift+Tab reaches Close), wherever they were when help last closed.
+    if (askedFromOutside) contents_->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
