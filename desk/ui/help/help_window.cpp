@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
@@ -77,6 +78,39 @@ class EnterClicks : public QObject {
         }
         return true;
     }
+};
+
+// The topic list: wide enough for the usual topic title.
+class TopicList : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+    QSize sizeHint() const override {
+        return {HelpWindow::kTopicChars * fontMetrics().averageCharWidth() + chrome(),
+                QListWidget::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {sizeHint().width(), 0}; }
+
+  private:
+    int chrome() const {
+        return 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    }
+};
+
+// The page column: never narrower than the topic list beside it, nor than a line of body text,
+// so that words and headings wrap whole; a few lines high.
+class PageView : public QTextBrowser {
+  public:
+    PageView(QWidget* parent, const QListWidget& topics) : QTextBrowser(parent), topics_(topics) {}
+    QSize minimumSizeHint() const override {
+        const QFontMetrics fm(document()->defaultFont());
+        const int chrome = 2 * frameWidth() + 2 * static_cast<int>(document()->documentMargin()) +
+                           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const int line = HelpWindow::kLineChars * fm.averageCharWidth() + chrome;
+        return {std::max(line, topics_.sizeHint().width()), 10 * fm.lineSpacing() + chrome};
+    }
+
+  private:
+    const QListWidget& topics_;
 };
 
 bool isWebAddress(const QUrl& url) {
@@ -195,9 +229,14 @@ void HelpWindow::placeBeside(QWidget* explained) {
     const QMargins decoration(
         ownerClient.left() - ownerFrame.left(), ownerClient.top() - ownerFrame.top(),
         ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
-    const QSize smallest = window_->minimumSize().grownBy(decoration);
+    const QSize smallest = smallestSize().grownBy(decoration);
     const QRect frame = helpPlacement(screen->availableGeometry(), ownerFrame, smallest);
     window_->setGeometry(frame.marginsRemoved(decoration));
+}
+
+QSize HelpWindow::smallestSize() const {
+    if (window_.isNull()) return {};
+    return window_->minimumSizeHint().expandedTo(window_->minimumSize());
 }
 
 void HelpWindow::closeWindow() {
@@ -227,7 +266,8 @@ void HelpWindow::build() {
     window_ = window;
     window->setObjectName("helpWindow");
     window->setWindowTitle(QString::fromStdString(runtime().appTitle + " Help"));
-    window->setMinimumSize(kSmallest);
+    // No minimum of its own: the layout's, which keeps every button whole and the page column
+    // as the PageView asks, whatever the font.
     window->resize(kHelpPreferredFrame);
     watch_ = new EventWatch(window, QEvent::Hide, [this] { ownerGone(); });
     window->installEventFilter(new EventWatch(window, QEvent::Close, [this] { closed(); }));
@@ -263,15 +303,17 @@ void HelpWindow::build() {
     layout->addLayout(bar);
 
     auto* split = new QSplitter(window);
-    contents_ = new QListWidget(split);
+    contents_ = new TopicList(split);
     contents_->setObjectName("contentsList");
-    browser_ = new QTextBrowser(split);
+    browser_ = new PageView(split, *contents_);
     browser_->setObjectName("page");
     browser_->setOpenLinks(false);  // every link goes through followLink
     split->addWidget(contents_);
     split->addWidget(browser_);
+    split->setChildrenCollapsible(false);
+    split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({240, 640});
+    split->setSizes({contents_->sizeHint().width(), kHelpPreferredFrame.width()});
     layout->addWidget(split, 1);
 
     std::error_code ec;
