@@ -120,6 +120,14 @@ TEST_F(RealXKeyboardHelp, ClosingHelpGivesTheKeyboardToTheWindowUnderIt) {
         ASSERT_NO_FATAL_FAILURE(closeHelp(std::string("the box, ") + how, close, box));
         road("the box", "", box, "Return", kProject);
     }
+    // OK by key while help is open (the test gives the box the focus as a click on it would):
+    // the box closes and help stays; closed, help gives the keyboard to the project editor.
+    ASSERT_NO_FATAL_FAILURE(opens(kProject, "Tab", box));
+    ASSERT_NO_FATAL_FAILURE(helpFrom(box, "alt+h"));
+    giveFocusTo("^" + box + "$");
+    road("the box with help open", "", box, "Return", kProject);
+    giveFocusTo("Veltrane Help$");
+    ASSERT_NO_FATAL_FAILURE(closeHelp("help left open after the box", "Escape", kProject));
 
     // The live panel of a project without an audio file.
     program.reset();
