@@ -196,6 +196,8 @@ bool HelpWindow::open(const fs::path& page) {
     // Asked for by another window, the keys start on the topic list (Up and Down move through
     // it, Shift+Tab reaches Close), wherever they were when help last closed.
     if (askedFromOutside) contents_->setFocus(Qt::OtherFocusReason);
+    // Placed anew, the list shows the page's topic at the size it has now.
+    if (contents_->currentItem() != nullptr) contents_->scrollToItem(contents_->currentItem());
     return true;
 }
 
