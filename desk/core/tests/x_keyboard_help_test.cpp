@@ -3,6 +3,8 @@
 // help explained (or, when that has closed, to the one under it) at once, not when the timing
 // allows: the screen is 1024x768, where help stands squeezed beside its window and often over the
 // parked pointer, so that twm moves the focus to the bare desktop as help closes.
+#include <sstream>
+
 #include "real_x_keyboard.h"
 
 namespace velt::desk {
@@ -44,6 +46,39 @@ class RealXKeyboardHelp : public RealXKeyboard {
         ASSERT_NO_FATAL_FAILURE(closeHelp(what + ", Esc", "Escape", window));
         ASSERT_NO_FATAL_FAILURE(helpFrom(window, open));
         ASSERT_NO_FATAL_FAILURE(closeHelp(what + ", Return on Close", kReturnOnClose, window));
+    }
+
+    // The frame twm put the window whose title matches `pattern` in, with its title bar (a box
+    // kept above its owner may have none; help has one), inside twm's thin outer border.
+    Frame managedFrame(const std::string& pattern) {
+        std::istringstream ids(
+            x("xdotool search --onlyvisible --name " + test::shellQuote(pattern) + " 2>/dev/null")
+                .output);
+        std::string id;
+        std::getline(ids, id);
+        const std::string tree = x("xwininfo -tree -id " + id + " 2>/dev/null").output;
+        const size_t parent = tree.find("Parent window id: ");
+        if (id.empty() || parent == std::string::npos) return {};
+        const std::string info =
+            x("xwininfo -id " + tree.substr(parent + 18, tree.find(' ', parent + 18) - parent - 18))
+                .output;
+        auto value = [&](const std::string& name) {
+            const size_t at = info.find(name + ":");
+            return at == std::string::npos ? 0 : std::stoi(info.substr(at + name.size() + 1));
+        };
+        return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+                value("Height")};
+    }
+    // How much of the frame of the window titled `under` help's frame covers, in pixels.
+    long helpCovers(const std::string& under) {
+        const Frame u = managedFrame("^" + under + "$"), h = managedFrame("Veltrane Help$");
+        EXPECT_GT(u.width, 0) << "no frame for " << under;
+        EXPECT_GT(h.width, 0) << "no frame for help";
+        const long w =
+            std::max(0, std::min(u.left + u.width, h.left + h.width) - std::max(u.left, h.left));
+        const long high =
+            std::max(0, std::min(u.top + u.height, h.top + h.height) - std::max(u.top, h.top));
+        return w * high;
     }
 
     static constexpr const char* kReturnOnClose = "shift+Tab Return";
@@ -116,7 +151,7 @@ TEST_F(RealXKeyboardHelp, ClosingHelpGivesTheKeyboardToTheWindowUnderIt) {
         SCOPED_TRACE(std::string("help from a box's Help button, ") + how);
         ASSERT_NO_FATAL_FAILURE(opens(kProject, "Tab", box));
         ASSERT_NO_FATAL_FAILURE(helpFrom(box, "alt+h"));
-        EXPECT_EQ(covered(box, focused()), 0) << "help covers the box";
+        EXPECT_EQ(helpCovers(box), 0) << "help covers the box";
         ASSERT_NO_FATAL_FAILURE(closeHelp(std::string("the box, ") + how, close, box));
         road("the box", "", box, "Return", kProject);
     }
@@ -128,6 +163,19 @@ TEST_F(RealXKeyboardHelp, ClosingHelpGivesTheKeyboardToTheWindowUnderIt) {
     road("the box with help open", "", box, "Return", kProject);
     giveFocusTo("Veltrane Help$");
     ASSERT_NO_FATAL_FAILURE(closeHelp("help left open after the box", "Escape", kProject));
+
+    // A box at the start, over the main window: the project's audio file is no wave file.
+    program.reset();
+    test::writeFile(dir / "noise.wav", std::string(20000, 'x'));
+    test::writeFile(dir / "noise.vpr", "[audio]\nAudioFile=" + (dir / "noise.wav").string() +
+                                           "\n[other]\nVprFormat=3\n");
+    startProgram((dir / "noise.vpr").string());
+    ASSERT_TRUE(settledOn(box)) << "no box on a file that is no wave file; focus: '" << focused()
+                                << "'";
+    ASSERT_NO_FATAL_FAILURE(helpFrom(box, "alt+h"));
+    EXPECT_EQ(helpCovers(box), 0) << "help covers the box at the start";
+    ASSERT_NO_FATAL_FAILURE(closeHelp("the box at the start, Esc", "Escape", box));
+    road("the box at the start", "", box, "Return", kProject);
 
     // The live panel of a project without an audio file.
     program.reset();

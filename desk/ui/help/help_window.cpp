@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 
@@ -112,6 +113,19 @@ class PageView : public QTextBrowser {
   private:
     const QListWidget& topics_;
 };
+
+// The window manager's frame around a window (title bar and borders), as far as it is known:
+// none before the window has been on screen.
+QMargins frameAround(const QWidget& w) {
+    const QRect frame = w.frameGeometry(), client = w.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+QMargins widest(const QMargins& a, const QMargins& b) {
+    return {std::max(a.left(), b.left()), std::max(a.top(), b.top()),
+            std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())};
+}
 
 bool isWebAddress(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -225,12 +239,16 @@ void HelpWindow::placeBeside(QWidget* explained) {
     beside_ = explained;
     QScreen* screen = explained->screen();
     if (screen == nullptr || !explained->isVisible()) return;
-    // The window manager's frame around help is taken to be as around the window it explains.
-    // The client area is placed: before help has been on screen its frame is not known yet.
-    const QRect ownerFrame = explained->frameGeometry(), ownerClient = explained->geometry();
-    const QMargins decoration(
-        ownerClient.left() - ownerFrame.left(), ownerClient.top() - ownerFrame.top(),
-        ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
+    // The client area is placed, inside the window manager's frame around help: its own once it
+    // has been on screen, else the widest of the program's windows on screen. That of the window
+    // it explains may be none at all (a box, kept above its owner, may get no title bar while
+    // help gets one), and a title bar taken for none would stand over that window's buttons.
+    const QRect ownerFrame = explained->frameGeometry();
+    QMargins decoration = frameAround(*window_);
+    if (decoration.isNull()) {
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) decoration = widest(decoration, frameAround(*w));
+    }
     const QSize smallest = smallestSize().grownBy(decoration);
     const QRect frame = helpPlacement(screen->availableGeometry(), ownerFrame, smallest);
     window_->setGeometry(frame.marginsRemoved(decoration));
