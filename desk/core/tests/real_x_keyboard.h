@@ -298,14 +298,17 @@ class RealXKeyboard : public ::testing::Test {
         return f;
     }
 
+    // The area two frames share, in pixels.
+    static long overlap(const Frame& a, const Frame& b) {
+        const long w =
+            std::max(0, std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left));
+        const long h =
+            std::max(0, std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top));
+        return w * h;
+    }
     // How much of the window titled `under` the one titled `over` covers, in pixels.
     long covered(const std::string& under, const std::string& over) {
-        const Frame u = frameOf(under), o = frameOf(over);
-        const long w =
-            std::max(0, std::min(u.left + u.width, o.left + o.width) - std::max(u.left, o.left));
-        const long h =
-            std::max(0, std::min(u.top + u.height, o.top + o.height) - std::max(u.top, o.top));
-        return w * h;
+        return overlap(frameOf(under), frameOf(over));
     }
     long area(const std::string& title) {
         const Frame f = frameOf(title);

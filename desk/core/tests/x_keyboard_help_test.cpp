@@ -2,7 +2,8 @@
 // Close button and by the window manager's close. Each time the keyboard must go to the window
 // help explained (or, when that has closed, to the one under it) at once, not when the timing
 // allows: the screen is 1024x768, where help stands squeezed beside its window and often over the
-// parked pointer, so that twm moves the focus to the bare desktop as help closes.
+// parked pointer, so that twm moves the focus to the bare desktop as help closes. Opened from a
+// box, help stands beside the box, its title bar included, and the box's OK still works by key.
 #include <sstream>
 
 #include "real_x_keyboard.h"
@@ -74,11 +75,7 @@ class RealXKeyboardHelp : public RealXKeyboard {
         const Frame u = managedFrame("^" + under + "$"), h = managedFrame("Veltrane Help$");
         EXPECT_GT(u.width, 0) << "no frame for " << under;
         EXPECT_GT(h.width, 0) << "no frame for help";
-        const long w =
-            std::max(0, std::min(u.left + u.width, h.left + h.width) - std::max(u.left, h.left));
-        const long high =
-            std::max(0, std::min(u.top + u.height, h.top + h.height) - std::max(u.top, h.top));
-        return w * high;
+        return overlap(u, h);
     }
 
     static constexpr const char* kReturnOnClose = "shift+Tab Return";
