@@ -52,11 +52,11 @@ class KeyboardArrival : public QObject {
     }
 
   private:
-    // About two seconds, checked every 20 ms: a window manager under load answers the close of a
-    // window within that.
+    // Three seconds or more, checked every 20 ms: a window manager under load answers the close
+    // of a window within that.
     static constexpr const char* kName = "keyboardArrival";
     static constexpr int kStepMs = 20;
-    static constexpr int kChecks = 100;
+    static constexpr int kChecks = 150;
 
     void end() {
         tick_.stop();

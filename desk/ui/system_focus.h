@@ -13,7 +13,7 @@ namespace velt::ui {
 enum class SystemFocus {
     On,         // on the window
     Nowhere,    // on no window: none, or the bare desktop (the root)
-    Elsewhere,  // on another window, or the window system keeps no record Qt can't see
+    Elsewhere,  // on another window; also wherever the window system keeps no record of its own
 };
 
 // Where the window system's input focus is, seen from `window` (a top-level window).
