@@ -34,7 +34,7 @@ set(VELTRANE_LONG_TESTS
     "^VeltdeskBatch\\.ConvertsASoxToneAndAFluidsynthRenderWithoutADisplay$"
     "^VeltdeskBatch\\.AProjectWithoutAudioOrNoProjectAtAllIsRefusedWithoutAnEngine$"
     "^EnsembleEndToEnd\\.AnEnsembleMadeInTheEditorIsSavedReadBackAndConverts$"
-    "^RealXKeyboard\\.")  # the program under an X server of its own, driven by keys
+    "^RealXKeyboard(Help)?\\.")  # the program under an X server of its own, driven by keys
 
 function(velt_add_gtest target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})

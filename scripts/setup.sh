@@ -11,7 +11,7 @@ packages=(
     lame mpg123 twolame ffmpeg espeak-ng
     clang clang-format libclang-rt-14-dev
     librtaudio-dev librtmidi-dev libasound2-dev
-    qt6-base-dev
+    qt6-base-dev libxcb1-dev
     libcdio-dev libcdio-paranoia-dev
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     xvfb twm xfonts-base xdotool x11-utils

@@ -1,11 +1,14 @@
 #include "desk/ui/keyboard_home.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include "desk/ui/form.h"
 #include "desk/ui/forms.h"
+#include "desk/ui/system_focus.h"
 
 namespace velt::ui {
 
@@ -26,6 +29,52 @@ bool ownedByAnother(const Form& f) {
     const QWindow* handle = f.window()->windowHandle();
     return handle != nullptr && handle->transientParent() != nullptr;
 }
+
+// Sees the keyboard arrive at a window it was handed to. The window manager may still move the
+// focus after the hand-over: a window closing under the pointer makes twm, say, put it on the bare
+// desktop, and that can come before or after the program's own activation. For a short while
+// after the hand-over, whenever the window system has the focus on no window, the window takes
+// it again. One hand-over at a time: a newer one ends the older one's watch.
+class KeyboardArrival : public QObject {
+  public:
+    explicit KeyboardArrival(QWidget* window) : QObject(qApp), window_(window) {
+        setObjectName(kName);
+        QObject::connect(&tick_, &QTimer::timeout, this, [this] { check(); });
+        tick_.start(kStepMs);
+        check();
+    }
+
+    static void watch(QWidget* window) {
+        if (qApp == nullptr || !systemFocusKnown()) return;
+        for (QObject* o : qApp->findChildren<QObject*>(kName, Qt::FindDirectChildrenOnly))
+            if (auto* older = dynamic_cast<KeyboardArrival*>(o)) older->end();
+        new KeyboardArrival(window);  // the application object owns it until it ends
+    }
+
+  private:
+    // Three seconds or more, checked every 20 ms: a window manager under load answers the close
+    // of a window within that.
+    static constexpr const char* kName = "keyboardArrival";
+    static constexpr int kStepMs = 20;
+    static constexpr int kChecks = 150;
+
+    void end() {
+        tick_.stop();
+        setObjectName("");
+        deleteLater();
+    }
+    void check() {
+        if (window_.isNull() || !window_->isVisible() || ++checks_ > kChecks) {
+            end();
+            return;
+        }
+        if (systemFocus(window_) == SystemFocus::Nowhere) takeSystemFocus(window_);
+    }
+
+    QPointer<QWidget> window_;
+    QTimer tick_;
+    int checks_ = 0;
+};
 
 }  // namespace
 
@@ -51,6 +100,7 @@ void returnKeyboardTo(QWidget* window, QWidget* control) {
     window->activateWindow();
     if (control != nullptr && control->window() == window && takesKeys(control))
         control->setFocus(Qt::ActiveWindowFocusReason);
+    KeyboardArrival::watch(window);
 }
 
 void giveKeyboardBack(QWidget* owner) {

@@ -16,7 +16,9 @@ class Form;
 QWidget* keyboardHome(QWidget* owner);
 
 // Activates `window` and gives the focus to `control` when that is still a usable control of it,
-// raising no focus events (moves between windows raise none).
+// raising no focus events (moves between windows raise none). For a short while afterwards the
+// window takes the window system's focus again whenever that finds itself on no window (a window
+// manager moving it to the bare desktop after the hand-over).
 void returnKeyboardTo(QWidget* window, QWidget* control);
 
 // Activates keyboardHome(owner) and gives the focus back to the control that had it there,

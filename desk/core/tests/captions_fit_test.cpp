@@ -6,11 +6,16 @@
 // times the size the layouts are drawn for.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QListWidget>
+#include <QTextBrowser>
 #include <filesystem>
 
 #include "audio_input_double.h"
 #include "desk/core/run/bridge_loader.h"
+#include "desk/core/shared/tools.h"
+#include "desk/ui/help/help_window.h"
 #include "form_walk.h"
 #include "main_window_fixture.h"
 
@@ -73,6 +78,39 @@ TEST(CaptionsFitChecks, FindCutCaptionsAndOverlapsUnlessDeclaredLayered) {
     ui::forms::releaseAll();
 }
 
+// The help window at the smallest size its placement gives it (its own smallest size): every
+// button's caption whole, and a page column as wide as the topic list at least and as a line of
+// body text, so that words and headings wrap whole.
+std::vector<std::string> HelpFitProblems() {
+    std::vector<std::string> problems;
+    std::unique_ptr<platform::Help> help = MakeProgramHelp(test::binDir().string() + "/");
+    auto& helpWindow = static_cast<ui::HelpWindow&>(*help);
+    if (!help->showContents()) return {"help did not open"};
+    QWidget* w = helpWindow.window();
+    w->resize(helpWindow.smallestSize());
+    QCoreApplication::processEvents();
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->width() >= b->sizeHint().width()) continue;
+        problems.push_back("help's " + b->text().toStdString() + " button needs " +
+                           std::to_string(b->sizeHint().width()) + " px wide, has " +
+                           std::to_string(b->width()));
+    }
+    const auto* list = w->findChild<QListWidget*>("contentsList");
+    const auto* page = w->findChild<QTextBrowser*>("page");
+    if (list == nullptr || page == nullptr) return {"help has no topic list or page"};
+    if (page->width() < list->width())
+        problems.push_back("help's page column is " + std::to_string(page->width()) +
+                           " px wide, narrower than the topic list's " +
+                           std::to_string(list->width()));
+    const int line = ui::HelpWindow::kLineChars *
+                     QFontMetrics(page->document()->defaultFont()).averageCharWidth();
+    if (page->viewport()->width() < line)
+        problems.push_back("help's page shows " + std::to_string(page->viewport()->width()) +
+                           " px of text in a line, less than the " + std::to_string(line) + " of " +
+                           std::to_string(ui::HelpWindow::kLineChars) + " characters");
+    return problems;
+}
+
 class CaptionsFit : public MainWindowTest {
   protected:
     // No bridge: the progress and live windows close at once, saying so, instead of running.
@@ -93,7 +131,7 @@ class CaptionsFit : public MainWindowTest {
     test_audio::FakeAudioInput meter;  // the recorder's level meter listens to it
 };
 
-// Every control with a caption or text, on every form, at three font scales.
+// Every control with a caption or text, on every form and in help, at three font scales.
 TEST_F(CaptionsFit, EveryFormAtEveryScale) {
     FontScale font;
     std::vector<std::string> problems;
@@ -117,6 +155,7 @@ TEST_F(CaptionsFit, EveryFormAtEveryScale) {
                 box.setFontBold(false);
             }
         };
+        for (const std::string& p : HelpFitProblems()) problems.push_back(p + at);
         inspect(start());
         for (const auto& entry : form_walk::EveryForm()) {
             if (entry.box.empty()) {

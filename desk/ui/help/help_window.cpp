@@ -11,12 +11,14 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 
@@ -78,6 +80,52 @@ class EnterClicks : public QObject {
         return true;
     }
 };
+
+// The topic list: wide enough for the usual topic title.
+class TopicList : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+    QSize sizeHint() const override {
+        return {HelpWindow::kTopicChars * fontMetrics().averageCharWidth() + chrome(),
+                QListWidget::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {sizeHint().width(), 0}; }
+
+  private:
+    int chrome() const {
+        return 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    }
+};
+
+// The page column: never narrower than the topic list beside it, nor than a line of body text,
+// so that words and headings wrap whole; a few lines high.
+class PageView : public QTextBrowser {
+  public:
+    PageView(QWidget* parent, const QListWidget& topics) : QTextBrowser(parent), topics_(topics) {}
+    QSize minimumSizeHint() const override {
+        const QFontMetrics fm(document()->defaultFont());
+        const int chrome = 2 * frameWidth() + 2 * static_cast<int>(document()->documentMargin()) +
+                           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const int line = HelpWindow::kLineChars * fm.averageCharWidth() + chrome;
+        return {std::max(line, topics_.sizeHint().width()), 10 * fm.lineSpacing() + chrome};
+    }
+
+  private:
+    const QListWidget& topics_;
+};
+
+// The window manager's frame around a window (title bar and borders), as far as it is known:
+// none before the window has been on screen.
+QMargins frameAround(const QWidget& w) {
+    const QRect frame = w.frameGeometry(), client = w.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+QMargins widest(const QMargins& a, const QMargins& b) {
+    return {std::max(a.left(), b.left()), std::max(a.top(), b.top()),
+            std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())};
+}
 
 bool isWebAddress(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -141,6 +189,7 @@ bool HelpWindow::open(const fs::path& page) {
         return false;
     }
     if (window_.isNull()) build();
+    const bool askedFromOutside = QApplication::activeWindow() != window_;
     browser_->setSource(
         QUrl::fromLocalFile(QString::fromStdString(fs::absolute(page, ec).string())));
     // Never modal: it explains a window and leaves it working. A modal window (a box, the
@@ -158,6 +207,11 @@ bool HelpWindow::open(const fs::path& page) {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    // Asked for by another window, the keys start on the topic list (Up and Down move through
+    // it, Shift+Tab reaches Close), wherever they were when help last closed.
+    if (askedFromOutside) contents_->setFocus(Qt::OtherFocusReason);
+    // Placed anew, the list shows the page's topic at the size it has now.
+    if (contents_->currentItem() != nullptr) contents_->scrollToItem(contents_->currentItem());
     return true;
 }
 
@@ -185,15 +239,24 @@ void HelpWindow::placeBeside(QWidget* explained) {
     beside_ = explained;
     QScreen* screen = explained->screen();
     if (screen == nullptr || !explained->isVisible()) return;
-    // The window manager's frame around help is taken to be as around the window it explains.
-    // The client area is placed: before help has been on screen its frame is not known yet.
-    const QRect ownerFrame = explained->frameGeometry(), ownerClient = explained->geometry();
-    const QMargins decoration(
-        ownerClient.left() - ownerFrame.left(), ownerClient.top() - ownerFrame.top(),
-        ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
-    const QSize smallest = window_->minimumSize().grownBy(decoration);
+    // The client area is placed, inside the window manager's frame around help: its own once it
+    // has been on screen, else the widest of the program's windows on screen. That of the window
+    // it explains may be none at all (a box, kept above its owner, may get no title bar while
+    // help gets one), and a title bar taken for none would stand over that window's buttons.
+    const QRect ownerFrame = explained->frameGeometry();
+    QMargins decoration = frameAround(*window_);
+    if (decoration.isNull()) {
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) decoration = widest(decoration, frameAround(*w));
+    }
+    const QSize smallest = smallestSize().grownBy(decoration);
     const QRect frame = helpPlacement(screen->availableGeometry(), ownerFrame, smallest);
     window_->setGeometry(frame.marginsRemoved(decoration));
+}
+
+QSize HelpWindow::smallestSize() const {
+    if (window_.isNull()) return {};
+    return window_->minimumSizeHint().expandedTo(window_->minimumSize());
 }
 
 void HelpWindow::closeWindow() {
@@ -201,9 +264,11 @@ void HelpWindow::closeWindow() {
 }
 
 void HelpWindow::closed() {
-    // The keys go back to the window help was explaining, or to the one under it when that has
-    // gone, once the close has finished.
-    QTimer::singleShot(0, qApp, [owner = owner_] { giveKeyboardBack(owner.data()); });
+    // The keys go to the window help was explaining, or to the one under it when that has gone,
+    // while help is still on screen: once help is gone the window system has put the focus on
+    // no window, and a window manager may take it to the bare desktop after the program's own
+    // activation (the hand-over watches for that).
+    giveKeyboardBack(owner_.data());
 }
 
 void HelpWindow::ownerGone() {
@@ -221,7 +286,8 @@ void HelpWindow::build() {
     window_ = window;
     window->setObjectName("helpWindow");
     window->setWindowTitle(QString::fromStdString(runtime().appTitle + " Help"));
-    window->setMinimumSize(kSmallest);
+    // No minimum of its own: the layout's, which keeps every button whole and the page column
+    // as the PageView asks, whatever the font.
     window->resize(kHelpPreferredFrame);
     watch_ = new EventWatch(window, QEvent::Hide, [this] { ownerGone(); });
     window->installEventFilter(new EventWatch(window, QEvent::Close, [this] { closed(); }));
@@ -257,15 +323,17 @@ void HelpWindow::build() {
     layout->addLayout(bar);
 
     auto* split = new QSplitter(window);
-    contents_ = new QListWidget(split);
+    contents_ = new TopicList(split);
     contents_->setObjectName("contentsList");
-    browser_ = new QTextBrowser(split);
+    browser_ = new PageView(split, *contents_);
     browser_->setObjectName("page");
     browser_->setOpenLinks(false);  // every link goes through followLink
     split->addWidget(contents_);
     split->addWidget(browser_);
+    split->setChildrenCollapsible(false);
+    split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({240, 640});
+    split->setSizes({contents_->sizeHint().width(), kHelpPreferredFrame.width()});
     layout->addWidget(split, 1);
 
     std::error_code ec;

@@ -52,8 +52,12 @@ class HelpWindow : public platform::Help {
     // The entries listed by a contents page, in its order.
     static std::vector<Entry> ContentsOf(const std::string& indexHtml);
 
-    // The smallest window (client area): the contents and a page of wrapped text.
-    static constexpr QSize kSmallest{360, 300};
+    // The smallest window (client area) at the font in use: every button whole, the topic list
+    // beside a page column at least as wide as it and as a line of kLineChars characters. Empty
+    // before the window exists.
+    QSize smallestSize() const;
+    static constexpr int kLineChars = 40;   // body text the page column shows in a line, at least
+    static constexpr int kTopicChars = 36;  // the topic list's width, in characters
 
   private:
     bool open(const std::filesystem::path& page);
