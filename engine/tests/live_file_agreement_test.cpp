@@ -218,9 +218,9 @@ TEST(LiveFileAgreement, RendersGiveTheFileRunsNotes) {
             if (log.empty()) continue;  // the run did not end as cancelled (reported)
             const std::vector<int> live = noteOnKeys(log);
             if (c.atMostFileNotes)
-                EXPECT_LE(live.size(), file.size());
+                EXPECT_LE(live.size(), file.size()) << runs[i - first]->heard();
             else
-                EXPECT_EQ(live, file);
+                EXPECT_EQ(live, file) << runs[i - first]->heard();
         }
     }
 }
