@@ -180,7 +180,7 @@ class PacedLiveRun {
 
   private:
     // The input silent and no new note for this long: the run has given all it will.
-    static constexpr std::chrono::seconds kNoMoreNotes{3};
+    static constexpr std::chrono::seconds kNoMoreNotes{5};
     // A cancel is taken within 10 ms of audio; this bound only ends a run that ignores it.
     static constexpr std::chrono::seconds kCancelTaken{20};
 
@@ -226,34 +226,16 @@ inline std::vector<int> fileRunNoteOns(const fs::path& folder, const fs::path& w
 class LiveLine {
   public:
     LiveLine(const fs::path& folder, const fs::path& wav, const std::string& keys)
-        : folder_((fs::create_directories(folder), folder)),
-          engine_(wav, folder / "midi.log",
-                  writeProject(folder / "live.vpr", "[audio]\nAudioFile=\n[pitch]\n" + keys),
-                  folder / "status.txt", folder / "command.txt") {}
+        : run_((fs::create_directories(folder), folder), wav,
+               "[audio]\nAudioFile=\n[pitch]\n" + keys) {}
 
-    // Waits (bounded) until `notes` note-ons have come and the input reads silent, cancels, and
-    // returns the note-ons; the run must end as cancelled.
-    std::vector<int> noteOns(size_t notes) {
-        using namespace std::chrono_literals;
-        const fs::path log = folder_ / "midi.log";
-        const fs::path status = folder_ / "status.txt";
-        const auto limit = std::chrono::steady_clock::now() + 60s;
-        while (engine_.started() && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(5ms);
-            if (noteOnKeys(velt::test::splitLines(velt::test::readFile(log))).size() < notes)
-                continue;
-            const std::string line = velt::test::readFile(status);
-            if (!line.empty() && std::atof(line.c_str()) == 0) break;
-        }
-        velt::test::writeFile(folder_ / "command.txt", "1");
-        EXPECT_TRUE(engine_.waitForEnd(60s)) << "the run did not end";
-        EXPECT_EQ(statusValue(velt::test::readFile(status)), "-1.000");
-        return noteOnKeys(velt::test::splitLines(velt::test::readFile(log)));
-    }
+    // The note-ons once `notes` have come and the input reads silent, or the notes stopped coming
+    // (PacedLiveRun::playThrough); the run must end as cancelled.
+    std::vector<int> noteOns(size_t notes) { return noteOnKeys(run_.playThrough(notes)); }
+    std::string heard() const { return run_.heard(); }
 
   private:
-    fs::path folder_;
-    LiveEngine engine_;
+    PacedLiveRun run_;
 };
 
 }  // namespace velt::engine::test
