@@ -50,8 +50,8 @@ class LiveFrameGrid {
   private:
     double hop_;
     int64_t blockLength_;
-    double hops_ =
-        0;  // the next frame's distance from the first, in samples (summed as a file run)
+    // The next frame's distance from the first, in samples, summed hop by hop as a file run sums.
+    double hops_ = 0;
 };
 
 }  // namespace velt::engine
