@@ -28,7 +28,7 @@ set(VELTRANE_LONG_TESTS
     "^InstrumentRangeKeys\\.ScalesAtTheInstrumentsRangeGiveThePlayedKeysFromFileAndLive$"
     "^TempoStart\\.StartsWithinTheLeadInAndTheDetectedStartGiveOneTempo$"
     "^LivePacing\\.MelodiesGiveTheirNotesOnce$"
-    "^LiveFileAgreement\\.RendersGiveTheFileRunsNotes$"
+    "^LiveFileAgreement\\."
     "^CommandsWrittenInPlace\\."  # a hundred file runs and a hundred live runs each
     "^VeltdeskBatch\\.CompressedAudioIsDecodedConvertedAndLogged$"
     "^VeltdeskBatch\\.ConvertsASoxToneAndAFluidsynthRenderWithoutADisplay$"

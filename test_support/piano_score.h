@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "score_render.h"
+#include "support/score_render.h"
 
 namespace velt::test {
 

@@ -1,14 +1,14 @@
 // Helpers shared by the tests: temporary folders, running programs, reading files (the first of
-// them shared with the tools that make data files, tools/tool_support/).
+// them from support/, the library shared with the tools that make data files).
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "file_contents.h"
-#include "shell_command.h"
-#include "temp_dir.h"
+#include "support/file_contents.h"
+#include "support/shell_command.h"
+#include "support/temp_dir.h"
 
 namespace velt::test {
 

@@ -90,10 +90,10 @@ TEST(InstrumentRangeKeys, ScalesAtTheInstrumentsRangeGiveThePlayedKeysFromFileAn
             const std::vector<int> heard = live[i - from]->noteOns(played.size());
             if (repeatsAsOne(c.program)) {
                 EXPECT_EQ(withoutRepeats(file), played);
-                EXPECT_EQ(withoutRepeats(heard), played) << "live";
+                EXPECT_EQ(withoutRepeats(heard), played) << "live, " << live[i - from]->heard();
             } else {
                 EXPECT_EQ(file, played);
-                EXPECT_EQ(heard, played) << "live";
+                EXPECT_EQ(heard, played) << "live, " << live[i - from]->heard();
             }
         }
     }

@@ -118,9 +118,9 @@ inline std::vector<int> noteOnKeys(const std::vector<std::string>& log) {
 }
 
 // Runs the engine live on a WAV file, its input at file speed, until the notes have come and the
-// input reads silent again, then cancels it; returns the MIDI device log. The input is paced by
-// the engine's reads, so an engine starved on a busy machine hears every sample, later. The
-// process is ended by its id if anything goes wrong on the way.
+// input reads silent again, or the notes stop coming, then cancels it; returns the MIDI device
+// log. The input is paced by the engine's reads, so an engine starved on a busy machine hears
+// every sample, later. The process is ended by its id if anything goes wrong on the way.
 class PacedLiveRun {
   public:
     PacedLiveRun(const fs::path& folder, const fs::path& wav, const std::string& projectText)
@@ -129,41 +129,69 @@ class PacedLiveRun {
           command_(folder / "command.txt"),
           engine_(wav, log_, writeProject(folder / "live.vpr", projectText), status_, command_) {}
 
-    // Waits (bounded) for `notes` note-ons in the log and the input level to read 0 (the
-    // silence after the last note, or the file heard whole), cancels, and returns the log's
-    // lines; empty when the run did not end as cancelled. The wait counts from this call, not
-    // from the start: the runs are heard one after another, with file runs in between, and on a
-    // loaded machine the earlier ones can take most of a minute.
+    // Waits (bounded) for `notes` note-ons in the log and the input level to read 0 (the silence
+    // after the last note, or the file heard whole), cancels, and returns the log's lines; empty
+    // when the run did not end as cancelled. A run that gives fewer notes is not waited for to the
+    // bound: once it has heard sound or given a note, its input reading 0 and a few seconds
+    // without a new note end the wait. The wait counts from this call, not from the start: the
+    // runs are heard one after another, with file runs in between, and on a loaded machine the
+    // earlier ones can take most of a minute.
     std::vector<std::string> playThrough(size_t notes) {
+        using Clock = std::chrono::steady_clock;
+        expected_ = notes;
         if (!engine_.started()) return {};
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < limit) {
+        const auto limit = Clock::now() + std::chrono::seconds(60);
+        auto lastNote = Clock::now();
+        bool soundHeard = false;
+        while (Clock::now() < limit) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (noteOnKeys(velt::test::splitLines(velt::test::readFile(log_))).size() < notes)
-                continue;
-            std::string line = velt::test::readFile(status_);
-            if (!line.empty() && std::atof(line.c_str()) == 0) break;
+            const size_t count = noteOns();
+            if (count != got_) {
+                got_ = count;
+                lastNote = Clock::now();
+            }
+            const std::string line = velt::test::readFile(status_);
+            if (line.empty()) continue;
+            const bool silent = std::atof(line.c_str()) == 0;
+            soundHeard = soundHeard || !silent;
+            const bool begun = soundHeard || got_ > 0;  // not the silence before the first note
+            if (silent && (got_ >= notes || (begun && Clock::now() - lastNote > kNoMoreNotes)))
+                break;
         }
         EXPECT_TRUE(printfCommand(command_, "1"));
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            limit - std::chrono::steady_clock::now());
-        const bool ended = engine_.waitForEnd(std::max(left, std::chrono::milliseconds(0)));
+        const bool ended = engine_.waitForEnd(kCancelTaken);
         const std::string status = velt::test::readFile(status_);
+        got_ = noteOns();
         if (!ended || engine_.exitCode() < 0 || statusValue(status) != "-1.000") {
             ADD_FAILURE() << "the run did not end as cancelled: "
                           << (ended ? "exit code " + std::to_string(engine_.exitCode())
                                     : std::string("still running"))
-                          << ", status \"" << status << "\", "
-                          << noteOnKeys(velt::test::splitLines(velt::test::readFile(log_))).size()
-                          << " note-ons heard";
+                          << ", status \"" << status << "\", " << heard();
             return {};
         }
         return velt::test::splitLines(velt::test::readFile(log_));
     }
 
+    // How many note-ons the run gave against how many were expected, for failure messages.
+    std::string heard() const {
+        return std::to_string(got_) + " note-ons heard of " + std::to_string(expected_) +
+               " expected";
+    }
+
   private:
+    // The input silent and no new note for this long: the run has given all it will.
+    static constexpr std::chrono::seconds kNoMoreNotes{5};
+    // A cancel is taken within 10 ms of audio; this bound only ends a run that ignores it.
+    static constexpr std::chrono::seconds kCancelTaken{20};
+
+    size_t noteOns() const {
+        return noteOnKeys(velt::test::splitLines(velt::test::readFile(log_))).size();
+    }
+
     fs::path log_, status_, command_;
     LiveEngine engine_;
+    size_t expected_ = 0;
+    size_t got_ = 0;
 };
 
 // A file run of the same audio and keys (a project's sections included); its MIDI file.
@@ -198,34 +226,16 @@ inline std::vector<int> fileRunNoteOns(const fs::path& folder, const fs::path& w
 class LiveLine {
   public:
     LiveLine(const fs::path& folder, const fs::path& wav, const std::string& keys)
-        : folder_((fs::create_directories(folder), folder)),
-          engine_(wav, folder / "midi.log",
-                  writeProject(folder / "live.vpr", "[audio]\nAudioFile=\n[pitch]\n" + keys),
-                  folder / "status.txt", folder / "command.txt") {}
+        : run_((fs::create_directories(folder), folder), wav,
+               "[audio]\nAudioFile=\n[pitch]\n" + keys) {}
 
-    // Waits (bounded) until `notes` note-ons have come and the input reads silent, cancels, and
-    // returns the note-ons; the run must end as cancelled.
-    std::vector<int> noteOns(size_t notes) {
-        using namespace std::chrono_literals;
-        const fs::path log = folder_ / "midi.log";
-        const fs::path status = folder_ / "status.txt";
-        const auto limit = std::chrono::steady_clock::now() + 60s;
-        while (engine_.started() && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(5ms);
-            if (noteOnKeys(velt::test::splitLines(velt::test::readFile(log))).size() < notes)
-                continue;
-            const std::string line = velt::test::readFile(status);
-            if (!line.empty() && std::atof(line.c_str()) == 0) break;
-        }
-        velt::test::writeFile(folder_ / "command.txt", "1");
-        EXPECT_TRUE(engine_.waitForEnd(60s)) << "the run did not end";
-        EXPECT_EQ(statusValue(velt::test::readFile(status)), "-1.000");
-        return noteOnKeys(velt::test::splitLines(velt::test::readFile(log)));
-    }
+    // The note-ons once `notes` have come and the input reads silent, or the notes stopped coming
+    // (PacedLiveRun::playThrough); the run must end as cancelled.
+    std::vector<int> noteOns(size_t notes) { return noteOnKeys(run_.playThrough(notes)); }
+    std::string heard() const { return run_.heard(); }
 
   private:
-    fs::path folder_;
-    LiveEngine engine_;
+    PacedLiveRun run_;
 };
 
 }  // namespace velt::engine::test

@@ -86,6 +86,26 @@ std::vector<ScoreNote> fifteenNoteMelody() {
     return score;
 }
 
+// Sixteen notes from tonic at velocities 60 to 100, 0.25 to 0.45 s long with short gaps. The
+// loudest (100) is the first note, or the fourth (tonic + 5, a key no earlier note or partial
+// of one sounds) after three quieter ones.
+std::vector<ScoreNote> sixteenNoteMelody(int tonic, bool loudestFirst) {
+    const int steps[] = {0, 2, 4, 5, 7, 5, 4, 2, 0, 4, 7, 12, 7, 4, 2, 0};
+    const int velocities[] = {70, 64, 82, 90, 76, 84, 60, 80, 72, 78, 68, 84, 74, 80, 66, 76};
+    const double lengths[] = {.35, .25, .30, .45};
+    const double gaps[] = {.05, .08, .03};
+    std::vector<ScoreNote> score;
+    double at = 0.25;
+    for (int i = 0; i < 16; ++i) {
+        int velocity = velocities[i];
+        if (i == 0 && loudestFirst) velocity = 100;
+        if (i == 3 && !loudestFirst) velocity = 100;
+        score.push_back({at, lengths[i % 4], tonic + steps[i], velocity});
+        at += lengths[i % 4] + gaps[i % 3];
+    }
+    return score;
+}
+
 fs::path render(const fs::path& folder, const std::string& name,
                 const std::vector<ScoreNote>& score, int program, int modulation = 0) {
     const fs::path work = folder / name;
@@ -115,6 +135,7 @@ struct Case {
     fs::path wav;
     std::string keys;              // the project's keys beyond the audio, MIDI file and timing
     bool atMostFileNotes = false;  // only: no more notes live than from the file
+    int fromKey = -1;  // only the notes from the first note-on of this key on (-1: all of them)
 };
 
 // The cases of one instrument's melody: single line and polyphonic, each without a filter and
@@ -134,6 +155,45 @@ void addMelodyCases(std::vector<Case>& cases, const std::string& name, const fs:
                                  "[pitch]\n" + std::string(mode) + rangeKeys(range) +
                                      (filter ? filterKeys(program) : "")});
             }
+        }
+    }
+}
+
+// The notes from the first note-on of key on, or all of them when key is -1.
+std::vector<int> fromFirst(const std::vector<int>& keys, int key) {
+    if (key < 0) return keys;
+    const auto at = std::find(keys.begin(), keys.end(), key);
+    EXPECT_NE(at, keys.end()) << "no note-on of key " << key;
+    return {at, keys.end()};
+}
+
+// Runs every case live and from the file and compares their note-ons. The live runs go in
+// batches, each started at once; the file run of each case is the reference.
+void compareLiveWithFile(const fs::path& dir, const std::vector<Case>& cases) {
+    constexpr size_t kBatch = 8;
+    for (size_t first = 0; first < cases.size(); first += kBatch) {
+        const size_t last = std::min(cases.size(), first + kBatch);
+        std::vector<std::unique_ptr<PacedLiveRun>> runs;
+        for (size_t i = first; i < last; ++i) {
+            const fs::path folder = dir / ("case" + std::to_string(i));
+            fs::create_directories(folder);
+            runs.push_back(std::make_unique<PacedLiveRun>(folder, cases[i].wav,
+                                                          "[audio]\nAudioFile=\n" + cases[i].keys));
+        }
+        for (size_t i = first; i < last; ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            const fs::path folder = dir / ("case" + std::to_string(i));
+            const std::vector<int> file = fileRunNoteOns(folder, c.wav, c.keys);
+            ASSERT_FALSE(file.empty());
+            const std::vector<std::string> log = runs[i - first]->playThrough(file.size());
+            if (log.empty()) continue;  // the run did not end as cancelled (reported)
+            const std::vector<int> live = noteOnKeys(log);
+            if (c.atMostFileNotes)
+                EXPECT_LE(live.size(), file.size()) << runs[i - first]->heard();
+            else
+                EXPECT_EQ(fromFirst(live, c.fromKey), fromFirst(file, c.fromKey))
+                    << runs[i - first]->heard();
         }
     }
 }
@@ -196,33 +256,44 @@ TEST(LiveFileAgreement, RendersGiveTheFileRunsNotes) {
                                  (ownRange ? rangeKeys(violin) : ""),
                              true});
 
-    // The live runs go in batches, each started at once; the file run of each case is the
-    // reference.
-    constexpr size_t kBatch = 8;
-    for (size_t first = 0; first < cases.size(); first += kBatch) {
-        const size_t last = std::min(cases.size(), first + kBatch);
-        std::vector<std::unique_ptr<PacedLiveRun>> runs;
-        for (size_t i = first; i < last; ++i) {
-            const fs::path folder = dir / ("case" + std::to_string(i));
-            fs::create_directories(folder);
-            runs.push_back(std::make_unique<PacedLiveRun>(folder, cases[i].wav,
-                                                          "[audio]\nAudioFile=\n" + cases[i].keys));
-        }
-        for (size_t i = first; i < last; ++i) {
-            const Case& c = cases[i];
-            SCOPED_TRACE(c.name);
-            const fs::path folder = dir / ("case" + std::to_string(i));
-            const std::vector<int> file = fileRunNoteOns(folder, c.wav, c.keys);
-            ASSERT_FALSE(file.empty());
-            const std::vector<std::string> log = runs[i - first]->playThrough(file.size());
-            if (log.empty()) continue;  // the run did not end as cancelled (reported)
-            const std::vector<int> live = noteOnKeys(log);
-            if (c.atMostFileNotes)
-                EXPECT_LE(live.size(), file.size());
-            else
-                EXPECT_EQ(live, file);
+    compareLiveWithFile(dir.path(), cases);
+}
+
+// With an instrument's filter the compressor is off: a file run scales every frame by its
+// loudest block, a live run by the loudest frame heard so far, which is the scale a file run of
+// the audio heard so far takes. With the loudest note first the two agree from its attack on,
+// and the live run gives the file run's notes. With three quieter notes first, their frames are
+// scaled above the file run's until the loudest has sounded, and partials pass the matching's
+// and the tracker's thresholds as they do in a file run of those notes alone (the cello's first
+// 48 brings its partial 76, the vibraphone's 65 an 89; the quiet second notes the file run
+// loses sound too); no live run can know that a louder note will come, and one that scaled its
+// first note below its loudest would leave the loudest-first melodies. From the loudest note on
+// the scale is the file run's and so are the notes: nothing kept from the frames before (the
+// filter's three-frame history, the tracker's levels) sets the live run apart.
+TEST(LiveFileAgreement, FilteredMelodiesAgreeOnceTheLoudestNoteHasSounded) {
+    velt::test::TempDir dir;
+    struct Instrument {
+        const char* name;
+        int program;
+        int tonic;
+    };
+    const Instrument instruments[] = {{"piano", 0, 60},      {"guitar", 24, 52}, {"cello", 42, 48},
+                                      {"strings", 48, 60},   {"organ", 19, 60},  {"choir", 52, 60},
+                                      {"vibraphone", 11, 65}};
+    std::vector<Case> cases;
+    for (const Instrument& i : instruments) {
+        for (bool loudestFirst : {true, false}) {
+            const std::string name =
+                std::string(i.name) + (loudestFirst ? ", loudest first" : ", loudest fourth");
+            const fs::path wav =
+                render(dir.path(), loudestFirst ? i.name + std::string("_first") : i.name,
+                       sixteenNoteMelody(i.tonic, loudestFirst), i.program);
+            cases.push_back({name + ", polyphonic, own filter", wav,
+                             "[pitch]\nPitchMode=10\n" + filterKeys(i.program), false,
+                             loudestFirst ? -1 : i.tonic + 5});
         }
     }
+    compareLiveWithFile(dir.path(), cases);
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/block_reader.h"
+#include "audio/wave_header.h"
+#include "engine_fixtures.h"
+#include "file_handle.h"
 #include "live/live_io.h"
 #include "platform/midi_out/midi_out.h"
 #include "platform/wave_io/fake_wave_in.h"
@@ -135,8 +139,8 @@ TEST_F(LiveInput, FramesInOrderThenCaptureStops) {
     };
     const Case cases[] = {
         {200, 199, {-1, 196, -197, 198, -199}},  // an earlier frame
-        {2, 1, {-1, 0, -1, 0, 0}},               // less than a frame since the start
-        {302, 299, {-1, 298, -299, 0, 0}},       // past the newest samples read: silence
+        {2, 1, {-1, 0, 0, 0, -1}},  // begins before the capture: silence first, as in a file run
+        {302, 299, {-1, 298, -299, 0, 0}},  // past the newest samples read: silence
         {400, 0, {-1, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -155,6 +159,44 @@ TEST_F(LiveInput, FramesInOrderThenCaptureStops) {
     EXPECT_FALSE(input.capturing);
     EXPECT_EQ(live.input, 0);
     EXPECT_EQ(ReadLiveSamples(live, {4, 0}, untouched), 0) << "no capture device";
+}
+
+// A frame that begins before the capture reads as a file run's block that begins before the
+// data: silence first, then the first samples (the same samples in a WAV file made by sox).
+TEST_F(LiveInput, FrameBeforeTheCaptureIsTheFileRunsBlockBeforeTheData) {
+    velt::test::TempDir dir;
+    std::vector<int16_t> captured(100);
+    for (size_t i = 0; i < captured.size(); ++i)
+        captured[i] = int16_t(i % 2 ? -1000 * int(i) : 1000 * int(i + 1));
+    velt::test::writeFile(dir / "samples.raw",
+                          std::string(reinterpret_cast<const char*>(captured.data()),
+                                      captured.size() * sizeof(int16_t)));
+    ASSERT_EQ(runCommand("sox -t raw -r 44100 -e signed -b 16 -c 1 " +
+                         shellQuote((dir / "samples.raw").string()) + " " +
+                         shellQuote((dir / "samples.wav").string()))
+                  .exitCode,
+              0);
+    FileHandle wav(std::fopen((dir / "samples.wav").string().c_str(), "rb"));
+    ASSERT_TRUE(wav);
+    const WaveHeader header = ReadWaveFileHeader(wav.get());
+    BlockLayout layout;
+    layout.dataOffset = header.dataOffset - kFirstSampleAfterDataTag + 8;  // the first sample
+    layout.endOfData = header.endOfData;
+    layout.blockLength = 4;
+    layout.blockBytes = 8;
+    std::vector<unsigned char> buffer;
+    std::vector<int> fromFile(5, -1);
+    const int filePeak =
+        ReadFileBlock(wav.get(), layout, layout.dataOffset - 2 * 2, buffer, fromFile);
+
+    ASSERT_EQ(OpenLiveInput(live, 0), 0);
+    input.deliver(captured);
+    std::vector<int> newest(5, -1);
+    ReadLiveSamples(live, {4, 0}, newest);
+    std::vector<int> fromCapture(5, -1);
+    EXPECT_EQ(ReadLiveFrameAt(live, {4, 0}, 2, fromCapture), filePeak);
+    EXPECT_EQ(fromCapture, fromFile);
+    EXPECT_EQ(fromFile, (std::vector<int>{-1, 0, 0, 1000, -1000}));
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(LivePacing, MelodiesGiveTheirNotesOnce) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> log = runs[i]->playThrough(c.expected.size());
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(noteOnKeys(log), c.expected);
+        EXPECT_EQ(noteOnKeys(log), c.expected) << runs[i]->heard();
         if (c.singleLine) {
             EXPECT_EQ(soundingPitches(log), c.expected);
             // No more frames than 10 ms stretches of the audio (a frame loop that ran as fast

@@ -66,7 +66,7 @@ TEST(LiveSingleLine, RenderedScalesGiveTheFileRunsNotes) {
                 played.push_back(n.key);
             EXPECT_EQ(fileKeys, played);
         }
-        EXPECT_EQ(runs[i]->noteOns(fileKeys.size()), fileKeys);
+        EXPECT_EQ(runs[i]->noteOns(fileKeys.size()), fileKeys) << runs[i]->heard();
     }
 }
 

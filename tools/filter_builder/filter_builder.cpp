@@ -24,11 +24,11 @@
 #include "analysis/bank_params.h"
 #include "analysis/key_measurement.h"
 #include "analysis/resonator_bank.h"
-#include "file_contents.h"
 #include "project/run_geometry.h"
-#include "score_render.h"
-#include "shell_command.h"
-#include "temp_dir.h"
+#include "support/file_contents.h"
+#include "support/score_render.h"
+#include "support/shell_command.h"
+#include "support/temp_dir.h"
 #include "template_writer.h"
 
 namespace {

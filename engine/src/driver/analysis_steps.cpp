@@ -6,7 +6,7 @@
 #include "analysis/bank_params.h"
 #include "analysis/filter_tables.h"
 #include "driver/run_state.h"
-#include "live/live_io.h"
+#include "live/live_frame_grid.h"
 #include "midi_events.h"
 #include "project/run_geometry.h"
 
@@ -50,8 +50,7 @@ Geometry fileRunTiming(const RunState& state) {
 }  // namespace
 
 double LiveRunHop(const RunState& state) {
-    const double hop = fileRunTiming(state).hopSamples;
-    return std::isfinite(hop) ? std::clamp(hop, 1.0, 10 * 44100.0) : double(kLiveFrameSamples);
+    return LiveGridHop(fileRunTiming(state).hopSamples);
 }
 
 BankParams BankParamsOf(const RunState& state) {

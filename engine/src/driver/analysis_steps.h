@@ -18,7 +18,7 @@ class RunSetUp;
 // The hop of a live run's frames: that of a file run of this project (its tempo, metre and
 // resolution, the sensitivity derived as when the project gives none), so that a live run
 // analyses that run's frames. A live run has no timing check: a hop no file run accepts is held
-// to one the loop can follow (a sample .. ten seconds).
+// as LiveGridHop holds it (live/live_frame_grid.h).
 double LiveRunHop(const RunState& state);
 
 // Adapters: each stage's parameters from the run state (SettleStageParams calls them once).

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <ctime>
 #include <new>
+#include <optional>
 
-#include "audio/wave_header.h"
 #include "driver/analysis_steps.h"
 #include "driver/audio_input.h"
 #include "driver/command_file.h"
@@ -17,6 +17,7 @@
 #include "driver/status_report.h"
 #include "driver/stop_request.h"
 #include "kvxvtpd.h"
+#include "live/live_frame_grid.h"
 #include "midi_events.h"
 
 namespace velt::engine {
@@ -24,12 +25,6 @@ namespace velt::engine {
 namespace {
 
 constexpr int kEndOfBeats = 0xFFFF;  // tempo file word: no more beat lengths, keep the nominal hop
-constexpr double kLiveCatchUpSamples = 44100;  // a live run this far behind skips frames
-constexpr double kLiveCatchUpFrames = 1000;    // or this many frames behind
-// A file run of a canonical WAV file (a 44-byte header, the "data" tag at byte 36) reads from
-// kFirstSampleAfterDataTag bytes after the tag; the live grid starts as far into the capture
-// (16-bit mono), so that its frames are those of a file run of the recorded input.
-constexpr double kLiveGridStart = double(36 + kFirstSampleAfterDataTag - 44) / 2;
 
 int64_t wholeSeconds() {
     return int64_t(std::time(nullptr));
@@ -291,14 +286,11 @@ void analyseLiveFrame(RunState& state, int64_t end) {
 void runLiveLoop() {
     RunState& state = run();
     StatusCadence cadence(wholeSeconds());
-    const Geometry& g = state.geo();
-    // The frames analysed are those of a file run of the captured audio: its blocks, one hop
-    // apart. So the compressor, the levels and onsets the note tracker gets and the frames it
-    // counts follow the audio as a file run's do; a frame of the newest samples every 10 ms
-    // sampled a note's attack more densely, counted its lengths in other frames, and gave
-    // passing partials the levels that start notes.
-    const double hop = state.params.liveFrame.hop;  // at least a sample (LiveRunHop)
-    double frameStart = kLiveGridStart;  // where the next frame's block starts, in samples
+    // The frames analysed are those of a file run of the captured audio (LiveFrameGrid). So the
+    // levels and onsets the note tracker gets and the frames it counts follow the audio as a file
+    // run's do; a frame of the newest samples every 10 ms sampled a note's attack more densely,
+    // counted its lengths in other frames, and gave passing partials the levels that start notes.
+    LiveFrameGrid grid(state.params.liveFrame.hop, state.geo().blockLength);
     int64_t heard = 0;  // samples captured, and once capture has ended the silence since
     for (;;) {
         // The newest samples after 10 ms of new audio: the loop sleeps meanwhile instead of
@@ -308,17 +300,9 @@ void runLiveLoop() {
         const int level = ReadLiveSamples();
         state.status.value = float(level);
         heard = state.live.lastEnd > before ? state.live.lastEnd : heard + kLiveFrameSamples;
-        // A run that fell behind by more than a second or a thousand frames (a starved process)
-        // goes on from the newest frame instead of catching up on every one.
-        const double behind = double(heard) - g.blockLength - frameStart;
-        if (behind > kLiveCatchUpSamples || behind > kLiveCatchUpFrames * hop)
-            frameStart += std::floor(behind / hop) * hop;
-        for (;;) {
-            const int64_t end = int64_t(roundHalfUp(frameStart)) + g.blockLength;
-            if (end > heard) break;
-            analyseLiveFrame(state, end);
-            frameStart += hop;
-        }
+        grid.catchUp(heard);
+        while (const std::optional<int64_t> end = grid.takeDue(heard))
+            analyseLiveFrame(state, *end);
         state.loop.lastPeak = level;  // the threshold command takes the level heard last
         if (cadence.afterBlock(wholeSeconds())) WriteStatus();
         PollCommandFile();

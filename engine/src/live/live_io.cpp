@@ -117,18 +117,22 @@ void WaitForLiveAudio(const LiveState& live, int64_t samples) {
 
 namespace {
 
-// The captured samples start .. end - 1 into samples[1..], the rest of the frame's length silent
-// (also when the device no longer holds them); returns their peak.
+// The frame of `length` samples that starts at captured sample `start` (negative: before capture
+// began) into samples[1..]: silence before the capture's start, the captured samples up to `end`,
+// silence from there on (also when the device no longer holds them); returns their peak.
 int copyFrame(LiveState& live, int64_t length, int64_t start, int64_t end, std::span<int> samples) {
     namespace wave_in = platform::wave_in;
-    const int64_t count = std::max<int64_t>(end - start, 0);
+    const int64_t lead = std::clamp<int64_t>(-start, 0, length);  // silent samples before capture
+    const int64_t first = std::max<int64_t>(start, 0);
+    const int64_t count = std::clamp<int64_t>(end - first, 0, length - lead);
     live.frame.assign(size_t(count), 0);
-    if (count > 0 && wave_in::read(live.input, end, live.frame) != wave_in::NoError) {
+    if (count > 0 && wave_in::read(live.input, first + count, live.frame) != wave_in::NoError) {
         std::fill(live.frame.begin(), live.frame.end(), 0);
     }
     int peak = 0;
     for (int64_t i = 0; i < length; ++i) {
-        const int value = i < count ? live.frame[size_t(i)] : 0;
+        const int64_t at = i - lead;
+        const int value = at >= 0 && at < count ? live.frame[size_t(at)] : 0;
         samples[size_t(i + 1)] = value;
         peak = std::max(peak, std::abs(value));
     }
@@ -166,10 +170,9 @@ int ReadLiveFrameAt(LiveState& live, const LiveFrameLayout& layout, int64_t end,
                     std::span<int> samples) {
     if (live.input == 0) return 0;
     const int64_t length = layout.blockLength;
-    const int64_t start = std::max<int64_t>(end - length, 0);
-    // Past what has been read (the capture has ended) the frame is silent, as a file run's block
-    // past the end of the data.
-    return copyFrame(live, length, start, std::clamp(live.lastEnd, start, end), samples);
+    // As a file run's block: before the capture's start and past what has been read (the capture
+    // has ended) the frame is silent.
+    return copyFrame(live, length, end - length, std::min(live.lastEnd, end), samples);
 }
 
 void CloseLiveOutput(LiveState& live) {

@@ -19,7 +19,7 @@ struct LivePart {
 // How captured samples become a frame.
 struct LiveFrameLayout {
     int blockLength = 0;  // samples per frame, oldest first (as a file run reads its blocks)
-    double hop = 0;       // samples from one analysed frame to the next: a file run's hop
+    double hop = 0;       // samples from one analysed frame to the next (see LiveFrameGrid)
 };
 
 // Samples of new audio a live run waits for before it reads again: 10 ms at 44.1 kHz.
@@ -56,9 +56,10 @@ void ReserveLiveFrame(LiveState& live, const LiveFrameLayout& layout);
 // were.
 int ReadLiveSamples(LiveState& live, const LiveFrameLayout& layout, std::span<int> samples);
 // The frame of captured samples that ends before sample number `end` (counted from the start of
-// capture) into samples[1..blockLength], as ReadLiveSamples places them; returns its peak. Its
-// part past the newest frame read, and a frame the device no longer holds, read as silence.
-// Without capture: 0, samples as they were.
+// capture) into samples[1..blockLength], oldest first; returns its peak. As a file run's block
+// that begins before the data or runs past its end, its part before the capture's start reads as
+// silence first, then the samples, and its part past the newest frame read, and a frame the device
+// no longer holds, read as silence. Without capture: 0, samples as they were.
 int ReadLiveFrameAt(LiveState& live, const LiveFrameLayout& layout, int64_t end,
                     std::span<int> samples);
 

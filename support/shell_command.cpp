@@ -1,4 +1,4 @@
-#include "shell_command.h"
+#include "support/shell_command.h"
 
 #include <sys/wait.h>
 

@@ -1,11 +1,11 @@
-#include "score_render.h"
+#include "support/score_render.h"
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
-#include "file_contents.h"
-#include "shell_command.h"
+#include "support/file_contents.h"
+#include "support/shell_command.h"
 
 namespace velt::tools {
 
