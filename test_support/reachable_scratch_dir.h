@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace velt::test {
 
