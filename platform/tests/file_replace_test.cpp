@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "failing_calls.h"
+#include "reachable_scratch_dir.h"
 #include "requirements.h"
 #include "scoped_file_size_limit.h"
 #include "test_support.h"
@@ -394,12 +395,9 @@ TEST_F(FileReplace, WorkingFileNamesCannotBeGuessedAhead) {
 TEST_F(FileReplace, ALeftoverTheUserMayNotRemoveDoesNotFailTheSave) {
     if (geteuid() != 0) VELT_SKIP_BECAUSE("a leftover of another user's needs root to make");
     ASSERT_NE(nobody(), nullptr);
-    for (fs::path at = dir.path(); at != at.parent_path(); at = at.parent_path()) {
-        if ((modeOf(at) & S_IXOTH) == 0 && at != dir.path())
-            VELT_SKIP_BECAUSE("\"nobody\" cannot reach the test folder through " + at.string());
-    }
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    const fs::path shared = sharedFolder(dir / "shared", true);
+    const velt::test::ReachableScratchDir scratch;
+    if (!scratch.made()) VELT_SKIP_BECAUSE(scratch.whyNot());
+    const fs::path shared = sharedFolder(scratch / "shared", true);
     const fs::path file = shared / "notes.txt";
     writeFile(file, kEarlier);
     ASSERT_EQ(chown(file.c_str(), nobody()->pw_uid, nobody()->pw_gid), 0);
