@@ -7,7 +7,6 @@
 #include "midi/midi_file_place.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,6 +18,7 @@
 #include <functional>
 #include <thread>
 
+#include "child_process.h"
 #include "engine_fixtures.h"
 #include "failing_calls.h"
 #include "midicsv_reader.h"
@@ -66,30 +66,10 @@ std::optional<EngineUser> unprivilegedUser() {
 // Starts `engine` as the user: the child gives up root, if it has it, before the engine runs.
 pid_t startEngineAs(const EngineUser& user, const fs::path& enginePath,
                     const std::vector<std::string>& arguments) {
-    const std::string engine = enginePath.string();
-    std::vector<std::string> args = {engine};
+    std::vector<std::string> args = {enginePath.string()};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, 1);
-        if (user.dropsRoot &&
-            (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0))
-            _exit(127);
-        execv(engine.c_str(), argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// The exit code of the process, -1 when it did not exit normally.
-int waitForExitCode(pid_t pid) {
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const velt::test::ChildUser child{user.uid, user.gid};
+    return velt::test::startChild(args, user.dropsRoot ? &child : nullptr, 1);
 }
 
 // Readers accept the file: midicsv reads it to its End of Track.
@@ -361,7 +341,7 @@ TEST_F(MidiFilePlace, AFileTheUserMayNotWriteIsNeverReplaced) {
             fs::create_symlink(real, link);
             give(link);
         }
-        EXPECT_EQ(waitForExitCode(run(shortWav, c.throughLink ? link : real)), 0);
+        EXPECT_EQ(velt::test::exitCodeOf(run(shortWav, c.throughLink ? link : real)), 0);
         EXPECT_EQ(statusValue(velt::test::readFile(userStatus)), c.outcome);
         if (std::string(c.outcome) == "-3.006") {
             EXPECT_EQ(velt::test::readFile(real), c.content) << "left as it was";
@@ -390,7 +370,7 @@ TEST_F(MidiFilePlace, AFileTheUserMayNotWriteIsNeverReplaced) {
     })) << "progress reported";
     chmod(real.c_str(), 0444);
     velt::test::writeFile(userCommand, "1");
-    EXPECT_EQ(waitForExitCode(longRun), 0);
+    EXPECT_EQ(velt::test::exitCodeOf(longRun), 0);
     EXPECT_EQ(statusValue(velt::test::readFile(userStatus)), "-3.006");
     EXPECT_EQ(velt::test::readFile(real), earlier);
     EXPECT_TRUE(workFiles(real).empty());

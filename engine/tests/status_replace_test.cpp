@@ -4,7 +4,6 @@
 #include "status/status_replace.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -18,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "child_process.h"
 #include "engine_fixtures.h"
 #include "reachable_scratch_dir.h"
 #include "requirements.h"
@@ -46,17 +46,11 @@ StatusValues valuesAt(float percent) {
 // Runs `write` in a child process as the unprivileged user ("nobody" under root, the test's own
 // user otherwise); gives its exit status, or -1 when it did not end by itself.
 int runAsUnprivileged(const std::function<int()>& write) {
-    const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (nobody == nullptr || setgroups(0, nullptr) != 0 ||
-                               setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
-            _exit(127);
-        _exit(write());
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    if (geteuid() != 0) return velt::test::exitCodeOf(velt::test::runInChild(write));
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) return 127;
+    const velt::test::ChildUser user{nobody->pw_uid, nobody->pw_gid};
+    return velt::test::exitCodeOf(velt::test::runInChild(write, &user));
 }
 
 // Links at every name a run could be expected to write beside the status file, and (made by

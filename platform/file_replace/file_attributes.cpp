@@ -2,6 +2,7 @@
 
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -48,40 +49,41 @@ std::optional<mode_t> owningGroupRights(const std::string& list) {
     return *group & mask;
 }
 
+// What a call that fills a buffer gives (xattr's: asked first with no buffer for the size it
+// needs), retried while the value grows between the two calls; nothing when it fails.
+template <typename Fill>
+std::optional<std::string> filled(const Fill& fill) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = fill(nullptr, 0);
+        if (size < 0) return std::nullopt;
+        std::string buffer(size_t(size), '\0');
+        const ssize_t got = fill(buffer.data(), buffer.size());
+        if (got < 0 && errno == ERANGE) continue;
+        if (got < 0) return std::nullopt;
+        buffer.resize(size_t(got));
+        return buffer;
+    }
+    return std::nullopt;
+}
+
 // The names of file's extended attributes (a link not followed); nothing when they cannot be
 // listed (none is supported, say).
 std::vector<std::string> attributeNames(const fs::path& file) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = llistxattr(file.c_str(), nullptr, 0);
-        if (size <= 0) return {};
-        std::string names(size_t(size), '\0');
-        const ssize_t got = llistxattr(file.c_str(), names.data(), names.size());
-        if (got < 0 && errno == ERANGE) continue;
-        if (got < 0) return {};
-        std::vector<std::string> list;
-        for (size_t at = 0; at < size_t(got);) {
-            const size_t end = names.find('\0', at);
-            if (end == std::string::npos || end > size_t(got)) break;
-            if (end > at) list.push_back(names.substr(at, end - at));
-            at = end + 1;
-        }
-        return list;
+    const std::optional<std::string> names =
+        filled([&](char* buffer, size_t size) { return llistxattr(file.c_str(), buffer, size); });
+    std::vector<std::string> list;
+    if (!names) return list;
+    for (size_t at = 0; at < names->size();) {
+        const size_t end = std::min(names->find('\0', at), names->size());
+        if (end > at) list.push_back(names->substr(at, end - at));
+        at = end + 1;
     }
-    return {};
+    return list;
 }
 
 std::optional<std::string> attributeValue(const fs::path& file, const char* name) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = lgetxattr(file.c_str(), name, nullptr, 0);
-        if (size < 0) return std::nullopt;
-        std::string value(size_t(size), '\0');
-        const ssize_t got = lgetxattr(file.c_str(), name, value.data(), value.size());
-        if (got < 0 && errno == ERANGE) continue;
-        if (got < 0) return std::nullopt;
-        value.resize(size_t(got));
-        return value;
-    }
-    return std::nullopt;
+    return filled(
+        [&](void* buffer, size_t size) { return lgetxattr(file.c_str(), name, buffer, size); });
 }
 
 }  // namespace

@@ -70,6 +70,12 @@ int flushFolder(const fs::path& file) {
     return error;
 }
 
+// The refusal for what is at file, its links already followed.
+int refusalAt(const fs::path& file) {
+    struct stat info {};
+    return refusalOf(file, lookAt(file, info), info);
+}
+
 }  // namespace
 
 fs::path ReplacedFile(const fs::path& path) {
@@ -78,9 +84,7 @@ fs::path ReplacedFile(const fs::path& path) {
 
 int ReplaceRefusal(const fs::path& file) {
     const ResolvedFile resolved = ResolveLinks(file);
-    if (resolved.refusal != 0) return resolved.refusal;
-    struct stat info {};
-    return refusalOf(resolved.file, lookAt(resolved.file, info), info);
+    return resolved.refusal != 0 ? resolved.refusal : refusalAt(resolved.file);
 }
 
 void TakeModeOf(const fs::path& file, int descriptor) {
@@ -138,7 +142,7 @@ bool FileReplacement::begin(const fs::path& path) {
     const ResolvedFile resolved = ResolveLinks(path);
     file_ = resolved.file;
     if (resolved.refusal != 0) return fail(resolved.refusal);
-    if (const int refusal = ReplaceRefusal(file_)) return fail(refusal);
+    if (const int refusal = refusalAt(file_)) return fail(refusal);
     descriptor_ = CreateWorkFile(file_, kSaveTag, work_);
     if (descriptor_ < 0) return fail(errno);
     TakeModeOf(file_, descriptor_);

@@ -4,7 +4,6 @@
 #include "platform/file_replace/file_replace.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -22,6 +21,7 @@
 #include <random>
 #include <thread>
 
+#include "child_process.h"
 #include "failing_calls.h"
 #include "reachable_scratch_dir.h"
 #include "requirements.h"
@@ -33,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using velt::platform::file_replace::FileReplacement;
 using velt::platform::file_replace::ReplaceFileContent;
+using velt::test::exitCodeOf;
 using velt::test::readFile;
 using velt::test::runCommand;
 using velt::test::shellQuote;
@@ -306,26 +307,9 @@ bool waitFor(const std::function<bool()>& condition) {
 pid_t startSave(const std::vector<std::string>& arguments, const passwd* asUser = nullptr) {
     std::vector<std::string> args = {saveProgram().string()};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, 2);
-        if (asUser != nullptr && (setgroups(0, nullptr) != 0 || setgid(asUser->pw_gid) != 0 ||
-                                  setuid(asUser->pw_uid) != 0))
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int exitCodeOf(pid_t pid) {
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (asUser == nullptr) return velt::test::startChild(args, nullptr, 2);
+    const velt::test::ChildUser user{asUser->pw_uid, asUser->pw_gid};
+    return velt::test::startChild(args, &user, 2);
 }
 
 TEST_F(FileReplace, WorkingFilesOfKilledSavesAreRemovedByTheNextSave) {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_process.h"
 #include "requirements.h"
 #include "scoped_env.h"
 #include "test_support.h"
@@ -31,20 +31,19 @@ TEST(ReachableScratchDir, NobodyReachesItFromAPrivateTmpdir) {
         fs::create_directory(theirs);
         ASSERT_EQ(chown(theirs.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
         // As "nobody": a file made in the folder lent to it, and removed again.
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(2);
-            const fs::path file = theirs / "file.txt";
-            try {
-                writeFile(file, "x");
-                _exit(readFile(file) == "x" && fs::remove(file) ? 0 : 1);
-            } catch (const std::exception&) {
-                _exit(1);
-            }
-        }
-        int status = -1;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const ChildUser user{nobody->pw_uid, nobody->pw_gid};
+        const int made = exitCodeOf(runInChild(
+            [&] {
+                const fs::path file = theirs / "file.txt";
+                try {
+                    writeFile(file, "x");
+                    return readFile(file) == "x" && fs::remove(file) ? 0 : 1;
+                } catch (const std::exception&) {
+                    return 1;
+                }
+            },
+            &user));
+        EXPECT_EQ(made, 0);
         writeFile(theirs / "left.txt", "x");
         ASSERT_EQ(chown((theirs / "left.txt").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     }
