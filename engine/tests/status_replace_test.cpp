@@ -188,6 +188,32 @@ TEST(StatusFileLinks, ALinkAtTheStatusPathIsFollowedOnlyWhenItIsTheUsersOwn) {
     if (!asRoot) VELT_SKIP_BECAUSE("links made by other users are made as root only");
 }
 
+// The user's own link at the status path that leads on through a link another user planted in a
+// shared sticky folder (as /tmp is) to a file of root's: the line never reaches that file, and the
+// user's link stays. Root only: only root can make a link another user's.
+TEST(StatusFileLinks, ALinkPlantedFurtherOnIsNotFollowed) {
+    if (geteuid() != 0) VELT_SKIP_BECAUSE("links made by other users are made as root only");
+    velt::test::TempDir dir;
+    const fs::path victim = dir / "victim.txt";
+    velt::test::writeFile(victim, kVictim);
+    chmod(victim.c_str(), 0600);
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    const fs::path planted = shared / "status.txt";
+    fs::create_symlink(victim, planted);
+    ASSERT_EQ(lchown(planted.c_str(), kOtherUser, kOtherUser), 0);
+    const fs::path status = dir / "status.txt";
+    fs::create_symlink(planted, status);
+
+    StatusFileState file(status.string());
+    WriteStatusLine(file, valuesAt(12.5f));
+    WriteFinalStatusLine(file, valuesAt(OutcomeStatusValue(0, 0)));
+    EXPECT_EQ(velt::test::readFile(victim), kVictim);
+    EXPECT_TRUE(fs::is_symlink(status)) << "the user's own link stays";
+    EXPECT_TRUE(fs::is_symlink(planted));
+}
+
 // What a killed run left beside the status file, and only that, goes at the next run's first
 // write: the new files of exactly the form a run makes for this path, the user's own, that no
 // running process holds. Names that only look alike, a held file, a link, another status file's

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/file_replace/link_rule.h"
 #include "platform/file_replace/work_file.h"
 
 namespace velt::engine {
@@ -65,8 +66,12 @@ FileDescriptor openThroughLink(const std::string& path) {
     if (length <= 0 || size_t(length) >= sizeof target) return {};
     std::string named(target, size_t(length));
     if (named.front() != '/') named = folder + "/" + named;
-    // No O_CREAT: a link that names no file does not make one.
-    return FileDescriptor(open(named.c_str(), kInPlace, 0));
+    // Further links on the way (another user's planted in a shared folder, say) are followed
+    // only as a save follows them; the file reached is opened without following a link swapped
+    // in meanwhile. No O_CREAT: a link that names no file does not make one.
+    const file_replace::ResolvedFile reached = file_replace::ResolveLinks(named);
+    if (reached.refusal != 0) return {};
+    return FileDescriptor(open(reached.file.c_str(), kInPlace | O_NOFOLLOW, 0));
 }
 
 // Rewrites the file at path with the line where it is. A link there is followed only when it
